@@ -1,0 +1,35 @@
+# Compiler settings shared by every target of the project.
+
+if(NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  find_program(CCACHE_PROGRAM ccache)
+  if(CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  endif()
+endif()
+
+add_library(fluxport_warnings INTERFACE)
+target_compile_options(fluxport_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+target_compile_definitions(fluxport_warnings INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_USE_QSTRINGBUILDER)
+
+option(FLUXPORT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(FLUXPORT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# fluxport_library(NAME <target> SOURCES ... DEPENDS ... [QT ...])
+# A static library of one layer, with its folder as public include root
+# (headers are included as "common/Funcs.h", "link/TSerial.h", ...).
+function(fluxport_library)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS;QT" ${ARGN})
+  add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS} PRIVATE fluxport_warnings)
+  foreach(component IN LISTS ARG_QT)
+    target_link_libraries(${ARG_NAME} PUBLIC Qt6::${component})
+  endforeach()
+  target_precompile_headers(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/fluxport_pch.h)
+endfunction()

@@ -1,0 +1,37 @@
+# fluxport_test(NAME <name> SOURCES ... LIBS ... [GERMAN_LOCALE] [TIMEOUT s] [LABELS ...])
+#
+# One QtTest executable build/bin/tst_<name>, registered with ctest. Every test
+# runs headless (offscreen platform) with a private runtime folder and a
+# private HOME, so nothing of the developer's settings leaks in or out.
+# GERMAN_LOCALE registers a second run under LC_ALL=de_DE.UTF-8 to catch
+# number formatting that depends on the user's locale.
+function(fluxport_test)
+  cmake_parse_arguments(ARG "GERMAN_LOCALE" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  set(target tst_${ARG_NAME})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Test fluxport_warnings fluxport_testsupport)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set(env
+    "QT_QPA_PLATFORM=offscreen"
+    "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime"
+    "HOME=${CMAKE_BINARY_DIR}/test-home/${ARG_NAME}"
+    "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${ARG_NAME}/.config"
+    "FLUXPORT_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+    "FLUXPORT_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+    "ASAN_OPTIONS=detect_leaks=1")
+  add_test(NAME ${ARG_NAME} COMMAND ${target})
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    ENVIRONMENT "${env};LC_ALL=C.UTF-8"
+    TIMEOUT ${ARG_TIMEOUT}
+    LABELS "${ARG_LABELS}")
+  if(ARG_GERMAN_LOCALE)
+    add_test(NAME ${ARG_NAME}_de COMMAND ${target})
+    set_tests_properties(${ARG_NAME}_de PROPERTIES
+      ENVIRONMENT "${env};LC_ALL=de_DE.UTF-8;FLUXPORT_REQUIRE_LOCALE=de_DE.UTF-8"
+      TIMEOUT ${ARG_TIMEOUT}
+      LABELS "${ARG_LABELS};german")
+  endif()
+endfunction()
