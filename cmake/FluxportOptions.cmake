@@ -33,3 +33,18 @@ function(fluxport_library)
   endforeach()
   target_precompile_headers(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/fluxport_pch.h)
 endfunction()
+
+# Adds every direct sub-folder of `dir` that has a CMakeLists.txt, in name
+# order, except those named after EXCLUDE. Lets each layer grow sub-folders
+# without editing its parent.
+function(fluxport_add_subfolders dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${dir}/${child} AND EXISTS ${dir}/${child}/CMakeLists.txt
+       AND NOT child IN_LIST ARG_EXCLUDE)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
