@@ -28,6 +28,11 @@ QString nx41Header(const char* ref, const char* pref, const char* extRec, const 
            QLatin1String(count) + u'0';
 }
 
+QString twoDigits(int kind)
+{
+    return QStringLiteral("%1").arg(kind, 2, 10, QLatin1Char('0'));
+}
+
 void addCustomers(Instrument& in)
 {
     in.kundetab[0] = {QStringLiteral("K-0001"), QStringLiteral("01")};
@@ -63,6 +68,8 @@ private slots:
     void brokenAnswersGiveABareRow_data();
     void brokenAnswersGiveABareRow();
     void shortFlueGasRecordReadsNothingBeyondItsEnd();
+    void everyCutOfEveryKindDecodes_data();
+    void everyCutOfEveryKindDecodes();
     void shutdownDecodesNothing();
     void keysRiseAcrossCalls();
 
@@ -353,6 +360,49 @@ void TestMeasurementFrame::shortFlueGasRecordReadsNothingBeyondItsEnd()
         QStringLiteral("29|O2BEZUG|---|V%||1"),
     };
     QCOMPARE(rowTexts(m), expected);
+}
+
+void TestMeasurementFrame::everyCutOfEveryKindDecodes_data()
+{
+    QTest::addColumn<bool>("nx41");
+    QTest::addColumn<bool>("bsPlus");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QChar>("filler");
+    QTest::newRow("basic, digits") << false << false << QStringLiteral("0001\\") << QChar(u'9');
+    QTest::newRow("basic, dashes") << false << false << QStringLiteral("0001\\") << QChar(u'-');
+    QTest::newRow("extended, digits") << false << true << QStringLiteral("08193\\") << QChar(u'1');
+    QTest::newRow("NX41, digits") << true << true << nx41Header("0001", "01", "0002", "03")
+                                  << QChar(u'1');
+    QTest::newRow("NX41, blanks") << true << true << nx41Header("0001", "01", "0002", "03")
+                                  << QChar(u' ');
+}
+
+void TestMeasurementFrame::everyCutOfEveryKindDecodes()
+{
+    QFETCH(bool, nx41);
+    QFETCH(bool, bsPlus);
+    QFETCH(QString, header);
+    QFETCH(QChar, filler);
+    Instrument in;
+    addCustomers(in);
+    in.nx41 = nx41;
+    in.bsPlus = bsPlus;
+    // Extension records cut short as well; "1" everywhere sets every flag.
+    in.answer(QStringLiteral("R30500001"), QString(40, u'1'));
+    in.answer(QStringLiteral("R305    1"), QString(50, u'1'));
+    in.answer(QStringLiteral("R305    2"), QString(3, u'1'));
+    in.answer(QStringLiteral("R305  111"), QString(70, u'1'));
+    std::size_t expected = 0;
+    for (int kind = 0; kind <= 25; ++kind) {
+        const QString body = twoDigits(kind) + QStringLiteral("1") + QString(230, filler);
+        for (int cut = 0; cut <= body.size(); cut += 7) {
+            QVERIFY(in.decode(header + body.left(cut)));
+            ++expected;
+            QVERIFY(in.measurements().size() >= expected);
+            expected = in.measurements().size();
+            QCOMPARE(in.measurements().back().messung.MID, in.mid);
+        }
+    }
 }
 
 void TestMeasurementFrame::shutdownDecodesNothing()
