@@ -69,6 +69,16 @@ constexpr int fieldIndex(const TableDef& table, std::string_view name)
     return -1;
 }
 
+// True when every index of `table` names fields of the table.
+constexpr bool indexesExist(const TableDef& table)
+{
+    for (const IndexDef& index : table.indexes)
+        if (fieldIndex(table, index.first) < 0 ||
+            (!index.second.empty() && fieldIndex(table, index.second) < 0))
+            return false;
+    return true;
+}
+
 // One result column of a predefined query: the table field it comes from
 // fixes its type, and so how it reads as text or as a value.
 struct QueryColumn

@@ -32,7 +32,7 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
-    QString name() const;
+    const QString& name() const { return m_name; }
     // Runs the query and moves to its first row (no-op when open).
     void open();
     void close();
@@ -58,6 +58,8 @@ private:
 
     TableStore* m_store;
     const QueryDef* m_def;
+    QString m_name;
+    QString m_errorPrefix; // "Abfrage <name>"
     std::vector<FieldDef> m_columns;
     bool m_open = false;
     std::vector<QList<QVariant>> m_rows;

@@ -38,6 +38,7 @@
 #include "acquisition/store/FieldDef.h"
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -71,7 +72,7 @@ public:
     Table& operator=(const Table&) = delete;
 
     const TableDef& definition() const { return *m_def; }
-    QString name() const;
+    const QString& name() const { return m_name; }
 
     // Creates the table with its fields and indexes in the store file. Fails
     // when a table of that name exists.
@@ -126,7 +127,7 @@ private:
     // an invalid QVariant for null).
     const QVariant& storedValue(int column) const { return m_buffer.at(column); }
     void setStoredValue(int column, QVariant value);
-    QString errorPrefix() const;
+    const QString& errorPrefix() const { return m_errorPrefix; }
 
     // Called by the store.
     void storeClosing();    // disconnect: store a changed pending row, close
@@ -138,13 +139,17 @@ private:
     void insertPending();
     void updatePending();
     void clearBuffer();
-    void moveAfter(qint64 rowId);
     void loadBatch(qint64 afterRowId);
+    void setCurrent(const Row& row);
     void resetCursor();
+    TableStore& store() const;
     Statements& statements();
+    QSqlQuery& walkStatement();
 
     TableStore* m_store;
     const TableDef* m_def;
+    QString m_name;
+    QString m_errorPrefix; // "Tabelle <name>"
     std::vector<Field> m_fields;
     std::unique_ptr<Statements> m_statements;
 
@@ -152,15 +157,17 @@ private:
     TableMode m_mode = TableMode::Browse;
     bool m_changed = false;
     QList<QVariant> m_buffer;      // current or pending row
-    QList<QVariant> m_savedBuffer; // current row while an appended row is pending
-    qint64 m_currentRowId = 0;     // 0: no current row
+    QList<QVariant> m_savedBuffer; // current row while a pending row is filled
+    bool m_savedEof = true;
+    qint64 m_currentRowId = 0; // 0: no current row
     bool m_eof = true;
 
     // The batch of rows read ahead of the cursor; m_batchPos is the current
     // row's index in it.
     std::vector<Row> m_batch;
     std::size_t m_batchPos = 0;
-    bool m_batchComplete = false; // no rows beyond the batch
+    bool m_batchComplete = false; // no rows beyond the batch when it was read
+    quint64 m_batchWrite = 0;     // the store's write count when it was read
 
     struct Condition
     {

@@ -71,4 +71,6 @@ inline constexpr IndexDef anlagenIndexes[] = {{"KID"}};
 
 inline constexpr TableDef anlagen{"Anlagen", anlagenFields, anlagenIndexes};
 
+static_assert(indexesExist(anlagen));
+
 } // namespace fluxport::acquisition::store::schema

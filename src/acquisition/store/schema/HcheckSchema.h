@@ -44,4 +44,6 @@ inline constexpr FieldDef hcheckFields[] = {
 
 inline constexpr TableDef hcheck{"Hcheck", hcheckFields};
 
+static_assert(indexesExist(hcheck));
+
 } // namespace fluxport::acquisition::store::schema

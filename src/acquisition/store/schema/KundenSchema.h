@@ -21,4 +21,6 @@ inline constexpr IndexDef kundenIndexes[] = {{"Kundennr"}};
 
 inline constexpr TableDef kunden{"Kunden", kundenFields, kundenIndexes};
 
+static_assert(indexesExist(kunden));
+
 } // namespace fluxport::acquisition::store::schema

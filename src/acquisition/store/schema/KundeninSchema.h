@@ -37,4 +37,6 @@ inline constexpr FieldDef kundeninFields[] = {
 
 inline constexpr TableDef kundenin{"Kundenin", kundeninFields};
 
+static_assert(indexesExist(kundenin));
+
 } // namespace fluxport::acquisition::store::schema

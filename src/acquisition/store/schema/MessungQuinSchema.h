@@ -14,4 +14,6 @@ inline constexpr FieldDef messungQuinFields[] = {
 
 inline constexpr TableDef messungQuin{"MessungQuin", messungQuinFields};
 
+static_assert(indexesExist(messungQuin));
+
 } // namespace fluxport::acquisition::store::schema

@@ -61,4 +61,6 @@ inline constexpr IndexDef messungIndexes[] = {{"KndNr", "ANr"}, {"MID"}, {"Messa
 
 inline constexpr TableDef messung{"messung", messungFields, messungIndexes};
 
+static_assert(indexesExist(messung));
+
 } // namespace fluxport::acquisition::store::schema

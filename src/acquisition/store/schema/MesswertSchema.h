@@ -20,4 +20,6 @@ inline constexpr IndexDef messwertIndexes[] = {{"MID"}};
 
 inline constexpr TableDef messwert{"messwert", messwertFields, messwertIndexes};
 
+static_assert(indexesExist(messwert));
+
 } // namespace fluxport::acquisition::store::schema

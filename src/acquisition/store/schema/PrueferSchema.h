@@ -18,4 +18,6 @@ inline constexpr IndexDef prueferIndexes[] = {{"Nr"}};
 
 inline constexpr TableDef pruefer{"Pruefer", prueferFields, prueferIndexes};
 
+static_assert(indexesExist(pruefer));
+
 } // namespace fluxport::acquisition::store::schema
