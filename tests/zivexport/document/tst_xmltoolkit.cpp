@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 #include "zivexport/document/XmlIndenter.h"
 #include "zivexport/document/XmlSerializer.h"
+#include "zivexport/document/XmlTags.h"
 #include "zivexport/document/XmlToolkit.h"
 
 #include <QDir>
@@ -41,6 +42,9 @@ class TestXmlToolkit : public QObject
     Q_OBJECT
 
 private slots:
+    void tagTexts_data();
+    void tagTexts();
+
     void formatXml_data();
     void formatXml();
 
@@ -70,6 +74,33 @@ private slots:
 private:
     RecordingMessageSink m_messages;
 };
+
+void TestXmlToolkit::tagTexts_data()
+{
+    QTest::addColumn<QString>("constant");
+    QTest::addColumn<QString>("text");
+    // The texts the office software expects, odd spellings included.
+    QTest::newRow("fetch root") << XML_DEVICE_TO_PC << QStringLiteral("InstrumentToPc");
+    QTest::newRow("namespace") << XML_NS_ATTRIBUT_VALUE << QStringLiteral("urn:ZIV-schema");
+    QTest::newRow("version is an element") << XML_VERSION << QStringLiteral("Version");
+    QTest::newRow("burner maker without n")
+        << XML_BOILER_BURNER_MAN << QStringLiteral("BurnerMaufacturer");
+    QTest::newRow("brown coal under an oil name")
+        << XML_FUEL_ID_TYPE_BROWN_OIL << QStringLiteral("FUEL_BROWN_COAL");
+    QTest::newRow("max testers") << XML_INSTR_MAXTTESTER << QStringLiteral("MaxNumTesters");
+    QTest::newRow("fuel name") << XML_FUEL_NAME << QStringLiteral("Name");
+    QTest::newRow("4 Pa date") << XML_4PA_MEASURE_DATE << QStringLiteral("Date");
+    QTest::newRow("heating check time") << XML_HEATING_CHECK_TIME << QStringLiteral("Time");
+    QTest::newRow("water content") << XML_FUEL_M_H2O << QStringLiteral("M_H2o");
+    QTest::newRow("last property") << XML_PROP_CUST_DB << QStringLiteral("PROP_CUST_DB");
+}
+
+void TestXmlToolkit::tagTexts()
+{
+    QFETCH(QString, constant);
+    QFETCH(QString, text);
+    QCOMPARE(constant, text);
+}
 
 void TestXmlToolkit::formatXml_data()
 {
