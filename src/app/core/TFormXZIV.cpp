@@ -1,0 +1,94 @@
+#include "app/core/TFormXZIV.h"
+
+#include "acquisition/store/StoreError.h"
+#include "common/Version.h"
+#include "zivexport/document/ResultDocuments.h"
+
+namespace fluxport::app {
+
+TFormXZIV::TFormXZIV(link::InstrumentLink& link, common::MessageSink& messages,
+                     common::StatusSink& status, common::DiagnosticLog& log,
+                     const common::InstrumentCodes& codes)
+    : m_link(link)
+    , m_messages(messages)
+    , m_status(status)
+    , m_log(log)
+    , m_codes(codes)
+    , m_xml(messages)
+    , m_builder(m_xml)
+    , m_reader(messages)
+{}
+
+TFormXZIV::~TFormXZIV() = default;
+
+void TFormXZIV::FormCreate(const QString& folder)
+{
+    try {
+        if (folder.isEmpty())
+            m_tables.FormCreate();
+        else
+            m_tables.FormCreate(folder);
+        m_storeProblem.clear();
+    } catch (const acquisition::store::StoreError& e) {
+        m_storeProblem = e.message();
+    }
+}
+
+void TFormXZIV::disconnectStore() noexcept
+{
+    try {
+        m_tables.TmpDB.disconnect();
+    } catch (const acquisition::store::StoreError&) {
+        // Disconnected all the same; the failure document is written anyway.
+    }
+}
+
+bool TFormXZIV::xziv_make(const QString& path, const QString& in_file, QString& error_text,
+                          bool only_info)
+{
+    (void)path;
+    (void)in_file;
+    (void)only_info;
+    error_text = QStringLiteral("Kommunikationsfehler mit dem Messgeraet!");
+    return false;
+}
+
+bool TFormXZIV::xziv_write(const QString& name)
+{
+    return zivexport::xziv_write(m_builder, name, true, QString());
+}
+
+bool TFormXZIV::xziv_write_failure(const QString& name, const QString& txt, bool only_info)
+{
+    return zivexport::xziv_write_failure(m_builder, name, txt, only_info, m_state.transID,
+                                         [this] { disconnectStore(); });
+}
+
+bool TFormXZIV::xziv_write_transmissionResult(const QString& name, bool state,
+                                              const QString& err_text)
+{
+    return zivexport::xziv_write_transmissionResult(m_builder, name, m_state.f, state, err_text);
+}
+
+void TFormXZIV::xziv_clear_device_info()
+{
+    zivexport::TZIVFRomfile& f = m_state.f;
+    f.kunden_card = 0;
+    f.anlagen_card = 0;
+    f.kunden.clear();
+    f.anlagen.clear();
+    f.transmissionID.clear();
+    const QString instrumentId = f.geraet.InstrumentID;
+    f.geraet = zivexport::TZIVGeraet{};
+    f.geraet.InstrumentID = instrumentId;
+}
+
+bool TFormXZIV::xziv_read(const QString& fileName, const QString& resultFile)
+{
+    (void)fileName;
+    return zivexport::xziv_write_transmissionResult(
+        m_builder, resultFile, m_state.f, false,
+        QStringLiteral("Kommunikationsfehler 1 mit Geraet!"));
+}
+
+} // namespace fluxport::app
