@@ -272,8 +272,8 @@ std::optional<Stamp> parseStamp(const QString& s)
     if (!number(0, 4, &t.year) || !number(5, 2, &t.month) || !number(8, 2, &t.day) ||
         !number(11, 2, &t.hour) || !number(14, 2, &t.minute))
         return std::nullopt;
-    if (!QDate(t.year, t.month, t.day).isValid() || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
-        t.minute > 59)
+    if (t.year < 2000 || t.year > 2099 || !QDate(t.year, t.month, t.day).isValid() || t.hour < 0 ||
+        t.hour > 23 || t.minute < 0 || t.minute > 59)
         return std::nullopt;
     return t;
 }

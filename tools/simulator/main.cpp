@@ -111,10 +111,11 @@ int main(int argc, char** argv)
     QObject::connect(&server, &PtyServer::lineClosed,
                      [] { std::fputs("fluxport-sim: the line hung up\n", stderr); });
 
-    std::printf("%s\n", server.devicePath().toLocal8Bit().constData());
-    std::fflush(stdout);
+    // The link first: whoever reads the first line may use the link at once.
     if (!options.linkPath.isEmpty() && !makeLink(options.linkPath, server.devicePath()))
         return 1;
+    std::printf("%s\n", server.devicePath().toLocal8Bit().constData());
+    std::fflush(stdout);
 
     app.exec();
     if (!options.linkPath.isEmpty())
