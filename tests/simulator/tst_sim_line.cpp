@@ -85,8 +85,22 @@ private slots:
         SimulatorDevice second(instrument);
         QVERIFY(second.open(QIODevice::ReadWrite));
         second.write("R301\r");
-        QTRY_COMPARE_WITH_TIMEOUT(second.bytesAvailable(), 21, kTimeoutMs);
-        QCOMPARE(second.readAll(), QByteArray("00000000000000000003\r"));
+        QByteArray answer;
+        while (!answer.endsWith('\r') && second.waitForReadyRead(kTimeoutMs))
+            answer += second.readAll();
+        QCOMPARE(answer, QByteArray("00000000000000000003\r"));
+    }
+
+    void instrumentGoneIsAHangUp()
+    {
+        auto instrument = std::make_unique<Instrument>(defaultProfile());
+        SimulatorDevice device(*instrument);
+        QVERIFY(device.open(QIODevice::ReadWrite));
+        QSignalSpy finished(&device, &QIODevice::readChannelFinished);
+        instrument.reset();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(device.write("R001\r"), -1);
+        QVERIFY(!device.waitForReadyRead(0));
     }
 
     void theWireLogHoldsLinesExactly()

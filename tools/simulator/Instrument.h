@@ -9,6 +9,9 @@
 // the pty of fluxport-sim). Its memory lasts as long as the object: a send
 // followed by a fetch on a new device sees what was sent.
 //
+// The command set, the keys and the error answer "?" are described in
+// CommandHandler.h; the faults in Faults.h.
+//
 // A line longer than 4096 bytes is cut there (the rest up to the CR is
 // dropped), which gives the error answer.
 

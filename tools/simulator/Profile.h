@@ -122,7 +122,7 @@ struct Measurement
     Stamp time;
     int customer = 0; // customer record number, counted from 1; 0 = none
     int tester = 0;   // tester number in the tester list, counted from 1; 0 = none
-    int fuel = 0;     // 0-based index into the fuel table (kinds 1, 2, 23)
+    int fuel = 0;     // 0-based index into the fuel table (kinds 1, 2, 23), stored as given
     int version = 1;  // version digit of the record
 
     QString averaging; // "" (no mean value), "AVG_30", "AVG_180", "AVG_900", "AVG_1800", "AVG_NONE"

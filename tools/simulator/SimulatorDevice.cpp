@@ -2,6 +2,9 @@
 
 #include "simulator/Instrument.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <cstring>
 
 namespace fluxport::sim {
@@ -15,6 +18,7 @@ SimulatorDevice::~SimulatorDevice()
 {
     disconnect(m_bytes);
     disconnect(m_drop);
+    disconnect(m_gone);
 }
 
 bool SimulatorDevice::open(OpenMode mode)
@@ -29,6 +33,7 @@ bool SimulatorDevice::open(OpenMode mode)
     m_hungUp = false;
     m_bytes = connect(m_instrument, &Instrument::bytesOut, this, &SimulatorDevice::answerBytes);
     m_drop = connect(m_instrument, &Instrument::lineDropped, this, &SimulatorDevice::lineDropped);
+    m_gone = connect(m_instrument, &QObject::destroyed, this, &SimulatorDevice::lineDropped);
     return true;
 }
 
@@ -36,6 +41,7 @@ void SimulatorDevice::close()
 {
     disconnect(m_bytes);
     disconnect(m_drop);
+    disconnect(m_gone);
     m_received.clear();
     QIODevice::close();
 }
@@ -53,6 +59,32 @@ bool SimulatorDevice::canReadLine() const
 bool SimulatorDevice::atEnd() const
 {
     return m_hungUp && bytesAvailable() == 0;
+}
+
+bool SimulatorDevice::waitForReadyRead(int msecs)
+{
+    if (!isOpen())
+        return false;
+    if (bytesAvailable() > 0)
+        return true;
+    if (m_hungUp)
+        return false;
+    QEventLoop loop;
+    connect(this, &QIODevice::readyRead, &loop, &QEventLoop::quit);
+    connect(this, &QIODevice::readChannelFinished, &loop, &QEventLoop::quit);
+    connect(this, &QIODevice::aboutToClose, &loop, &QEventLoop::quit);
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (msecs >= 0)
+        timer.start(msecs);
+    loop.exec();
+    return isOpen() && bytesAvailable() > 0;
+}
+
+bool SimulatorDevice::waitForBytesWritten(int)
+{
+    return isOpen() && !m_hungUp && m_instrument && !m_instrument->lineDown();
 }
 
 qint64 SimulatorDevice::readData(char* data, qint64 maxSize)

@@ -5,10 +5,10 @@
 // event loop and announce themselves with readyRead (never from inside
 // write()); bytesAvailable() tells how many wait.
 //
-// When the instrument hangs up: readChannelFinished is emitted, write()
-// fails with -1 and an errorString, read() returns what was left and then
-// nothing (0 bytes). Opening a device on an instrument whose line is down
-// fails.
+// When the instrument hangs up (or is destroyed): readChannelFinished is
+// emitted, write() fails with -1 and an errorString, read() returns what was
+// left and then nothing (0 bytes). Opening a device on an instrument whose
+// line is down fails.
 //
 // The device does not own the instrument, which must outlive it. Several
 // devices may be made on one instrument one after the other (a job opens and
@@ -35,6 +35,11 @@ public:
     qint64 bytesAvailable() const override;
     bool atEnd() const override;
     bool canReadLine() const override;
+    // As a serial port: waits in a local event loop for answer bytes, at most
+    // `msecs` milliseconds (-1: no limit); false on time-out or hang-up.
+    bool waitForReadyRead(int msecs) override;
+    // Writes are taken at once: true while the device is open and the line up.
+    bool waitForBytesWritten(int msecs) override;
     // True once the line hung up while this device was open.
     bool hungUp() const { return m_hungUp; }
 
@@ -51,6 +56,7 @@ private:
     bool m_hungUp = false;
     QMetaObject::Connection m_bytes;
     QMetaObject::Connection m_drop;
+    QMetaObject::Connection m_gone;
 };
 
 } // namespace fluxport::sim
