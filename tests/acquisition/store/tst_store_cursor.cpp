@@ -27,6 +27,7 @@ private slots:
     void filterWithTwoFields();
     void changingActiveFilterMovesToFirstMatch();
     void walkAcrossManyRowsWithFilterAndEdits();
+    void firstSeesChangesMadeSinceFilterWasSet();
     void appendDuringWalkMovesCursorToNewRow();
     void fieldNamesIgnoreCase();
     void misuseIsReported_data();
@@ -268,6 +269,31 @@ void TestStoreCursor::walkAcrossManyRowsWithFilterAndEdits()
         if (!s.table.field("Small").isNull())
             ++withSmall;
     QCOMPARE(withSmall, 500);
+}
+
+void TestStoreCursor::firstSeesChangesMadeSinceFilterWasSet()
+{
+    SampleStore s;
+    s.add(1, QStringLiteral("x"));
+    s.add(2, QStringLiteral("x"));
+    s.table.setFilter({{"Name", QStringLiteral("x")}});
+    s.table.setFiltered(true);
+    QCOMPARE(s.table.field("Nr").asInteger(), 1);
+    // A row changed so that it no longer matches.
+    s.table.edit();
+    s.table.field("Name").setText(QStringLiteral("y"));
+    s.table.post();
+    QCOMPARE(s.walk(), QList<int>{2});
+    // A new matching row.
+    s.add(3, QStringLiteral("x"));
+    QCOMPARE(s.walk(), (QList<int>{2, 3}));
+    // The same filter set again, and the same rows.
+    s.table.setFilter({{"Name", QStringLiteral("x")}});
+    QCOMPARE(s.walk(), (QList<int>{2, 3}));
+    s.table.setFilter({{"Name", QStringLiteral("y")}});
+    QCOMPARE(s.walk(), QList<int>{1});
+    s.table.emptyTable();
+    QCOMPARE(s.walk(), QList<int>{});
 }
 
 void TestStoreCursor::appendDuringWalkMovesCursorToNewRow()
