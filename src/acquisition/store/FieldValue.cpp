@@ -16,7 +16,7 @@ namespace {
 
 QString nameOf(const FieldDef& def)
 {
-    return QString::fromLatin1(def.name.data(), static_cast<qsizetype>(def.name.size()));
+    return nameText(def.name);
 }
 
 [[noreturn]] void fail(const FieldDef& def, QStringView owner, const QString& reason)
@@ -254,6 +254,11 @@ QString cp1252Form(const QString& s)
 }
 
 } // namespace
+
+QString nameText(std::string_view name)
+{
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 QVariant fromInteger(const FieldDef& def, qint64 value, QStringView owner)
 {

@@ -18,15 +18,10 @@ namespace {
 // memory while a filtered walk of a few rows is one statement.
 constexpr int BatchSize = 256;
 
-QString latin1(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // Identifiers come from the schema constants only.
 QString quoted(std::string_view name)
 {
-    return u'"' + latin1(name) + u'"';
+    return u'"' + fieldvalue::nameText(name) + u'"';
 }
 
 QString sqlType(FieldType type)
@@ -101,7 +96,7 @@ struct Table::Statements
 Table::Table(TableStore& store, const TableDef& definition)
     : m_store(&store)
     , m_def(&definition)
-    , m_name(latin1(definition.name))
+    , m_name(fieldvalue::nameText(definition.name))
     , m_errorPrefix(QStringLiteral("Tabelle ") + m_name)
 {
     m_fields.reserve(definition.fields.size());

@@ -6,9 +6,9 @@
 // Cursor rules the fetch and the export rely on:
 //  - append() starts a new pending row (insert mode, all fields null). A
 //    changed pending row is stored first; an unchanged one is dropped.
-//  - edit() makes the current row pending for change (edit mode); post()
-//    stores the pending row and leaves the cursor on it (browse mode);
-//    cancel() drops it.
+//  - edit() makes the current row pending for change (edit mode; nothing
+//    happens while a row is pending already); post() stores the pending row
+//    and leaves the cursor on it (browse mode); cancel() drops it.
 //  - first() and next() move in table order (the order rows were appended)
 //    over the rows the filter lets through; eof() is true when no row is
 //    left. When next() passes the last row, that row stays current (its
