@@ -4,19 +4,39 @@
 // transaction (Tda): one command line out, one answer line back within ten
 // ticks of the 100 ms time-out timers, or the error latch TdaError.
 //
-// Waiting never spins: the transaction waits in the event loop for bytes and
-// timer ticks, so the window stays responsive and an idle wait costs no CPU.
-// Code around a transaction must expect queued events (clicks, timers,
-// closing the window) to run inside it.
+// Serial link: the adapter is found by its USB identity (PortDiscovery.h) or
+// named by a PortOverride; the NX41 generation runs at 115200 bit/s, the
+// older one at 9600 (flag_nx41_modus tells the callers which). Bluetooth LE:
+// when it is the selected connection type every transaction goes to the
+// BleChannel instead and the serial port is not touched.
+//
+// Waiting never spins: a transaction waits in the event loop for bytes and
+// timer ticks (QCoreApplication::processEvents with WaitForMoreEvents), so
+// the window stays responsive and an idle wait costs no CPU. Code around a
+// transaction must expect queued events (clicks, timers, closing the window)
+// to run inside it. The link guards itself against that:
+//  - a call of Tda, ClearAnswer, OpenRs232, CloseRs232 or Clearrs232 made
+//    while another one is still running (from an event handled during its
+//    wait or its message box) is refused: it does nothing but set TdaError,
+//    so both the refused call and the running one end as errors;
+//  - setting TdaError during a serial wait (the window is closing) ends the
+//    wait at once as an error;
+//  - destroying the link during a wait ends the wait; the interrupted call
+//    returns without touching the link again. The caller must not use the
+//    link afterwards: never delete it while a job runs.
+//
+// Everything runs on the thread that owns the link (the GUI thread).
 
+#include "link/BleChannel.h"
+#include "link/PortDiscovery.h"
+#include "link/PortOverride.h"
 #include "link/TSerial.h"
 
 #include <QObject>
-#include <QSerialPortInfo>
 #include <QString>
 #include <QTimer>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 namespace fluxport::common {
@@ -26,89 +46,100 @@ class MessageSink;
 
 namespace fluxport::link {
 
-// The instrument family: nx41 speaks the newer command family at 115200
-// bit/s, legacy the older one at 9600 bit/s.
-enum class Protocol { nx41, legacy };
-
-// A line named by the user (--port DEVICE, FLUXPORT_PORT) instead of USB
-// discovery.
-struct PortOverride
-{
-    QString device;
-    Protocol protocol = Protocol::nx41;
-};
-
-// What the transaction needs of the Bluetooth LE link.
-class BleChannel
-{
-public:
-    virtual ~BleChannel() = default;
-    // One transaction; the result is the answer without its terminator.
-    virtual QString BTTDA(const QString& s, bool no_answer) = 0;
-    virtual bool bError() const = 0;
-};
-
-using PortLister = std::function<QList<QSerialPortInfo>()>;
-
 class InstrumentLink : public QObject
 {
     Q_OBJECT
 public:
+    // `messages` gets the boxes ("Keine Antwort vom Messgerät", "Init
+    // Error"), `log` one line per command sent. Both must outlive the link.
+    // The time-out timer starts at once and runs for the link's lifetime.
     InstrumentLink(common::MessageSink& messages, common::DiagnosticLog& log,
                    QObject* parent = nullptr);
     ~InstrumentLink() override;
 
-    // --- configuration -------------------------------------------------
+    // --- configuration (takes effect at the next OpenRs232) --------------
+    // A named line instead of USB discovery; nullopt returns to discovery.
     void setPortOverride(std::optional<PortOverride> port);
     const std::optional<PortOverride>& portOverride() const;
-    // The ports discovery looks at (default: QSerialPortInfo::availablePorts).
+    // The ports discovery looks at (default: systemPorts()).
     void setPortLister(PortLister lister);
+    // How a port name becomes a device (default: a QSerialPort).
     void setDeviceFactory(TSerial::DeviceFactory factory);
+    // The Bluetooth LE link; not owned, must outlive the link or be reset to
+    // null first.
     void setBleChannel(BleChannel* channel);
     // The connection-type radio buttons: true when Bluetooth LE is checked.
     void setBleSelected(bool selected);
     bool bleSelected() const;
 
-    // --- link selection --------------------------------------------------
+    // --- link selection ----------------------------------------------------
+    // Bluetooth LE: sends "OPENBTTDA" without awaiting an answer and sets
+    // flag_nx41_modus. Serial: clears TdaError; when the port is not open
+    // yet, opens the override's device or the first adapter found (8310
+    // before 830F) at its speed. A refused configuration shows the error box
+    // "Init Error"; any failure sets TdaError. Finding nothing is no error
+    // here: the first Tda then times out.
     void OpenRs232();
+    // Bluetooth LE: sends "CLOSEBTTDA" without awaiting an answer. Serial:
+    // closes the port.
     void CloseRs232();
+    // Serial only: OpenRs232, then discards whatever arrives during one tick.
     void Clearrs232();
 
-    // --- command transaction ----------------------------------------------
+    // --- command transaction -------------------------------------------------
+    // Sends `s` (each character as its low 8 bits) and its terminator, then
+    // waits up to 10 ticks of the time-out timers for the answer line. After
+    // it, TdaError false means Answer holds the whole answer line without its
+    // terminator; TdaError true means Answer must not be used. No terminator
+    // in time: the information box "Keine Antwort vom Messgerät", TdaError
+    // true, Answer keeps what came. A line that goes away ends it the same
+    // way at once (the port is closed). While TdaError is set nothing is
+    // sent and Answer is empty. Bytes behind the terminator stay queued for
+    // the next transaction. Over Bluetooth LE: Answer = BTTDA(s, false),
+    // TdaError = bError().
     void Tda(const QString& s);
+    // Serial only, not in error: discards whatever arrives during one tick.
     void ClearAnswer();
     // One tick of a 100 ms timer: counts TimeOut down while above 0. The
-    // link's own TimeoutTimer calls it; the main periodic timer calls it too.
+    // link's own TimeoutTimer calls it; the main periodic timer calls it too,
+    // so a wait lasts about 0.5 s while both tick and 1 s while one does.
     void TimeoutTimerTimer();
 
     const QString& Answer() const;
+    // The last byte received by the last serial transaction: 0x0D when the
+    // answer was complete, 0 when nothing arrived.
     quint8 AnswerByte() const;
     bool TdaError() const;
+    // True ends a running serial wait (the window is closing).
     void setTdaError(bool error);
+    // Remaining wait ticks of the running wait; 0 when none runs.
     int TimeOut() const;
+    // True while a transaction, a drain or a link selection runs.
+    bool busy() const;
 
+    // The command family of the instrument: true for the NX41 generation
+    // (and every Bluetooth LE instrument). True at start.
     bool flag_nx41_modus() const;
     void set_flag_nx41_modus(bool on);
+    // True once a serial port has been opened and configured.
     bool verbindungsTypUSB() const;
     void setVerbindungsTypUSB(bool usb);
+    // The device the last serial link selection chose; empty for none.
+    QString comport() const;
 
     TSerial& Rs232();
     QTimer& TimeoutTimer();
 
 signals:
-    // Every command line sent (without terminator) and every answer line
-    // received; for the wire log of tests and the status of the window.
+    // Every command line handed to the transport (without terminator), in
+    // order, including "OPENBTTDA"/"CLOSEBTTDA"; for wire logs and status.
     void commandSent(const QString& command);
+    // Every complete answer line (without terminator).
+    void answerReceived(const QString& answer);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
-
-// The adapter's port among `ports`: vendor id `vid`, product id `pid`,
-// serial number `ser` (hex ids compared without regard to case). Empty when
-// none matches.
-QString GetPortNum(const QString& vid, const QString& pid, const QString& ser,
-                   const QList<QSerialPortInfo>& ports);
 
 } // namespace fluxport::link

@@ -1,0 +1,600 @@
+#include "acquisition/store/Table.h"
+
+#include "acquisition/store/FieldValue.h"
+#include "acquisition/store/StoreError.h"
+#include "acquisition/store/TableStore.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <map>
+
+namespace fluxport::acquisition::store {
+namespace {
+
+// Rows read ahead per walk step: keeps a full walk of a large table small in
+// memory while a filtered walk of a few rows is one statement.
+constexpr int BatchSize = 256;
+
+// Identifiers come from the schema constants only.
+QString quoted(std::string_view name)
+{
+    return u'"' + fieldvalue::nameText(name) + u'"';
+}
+
+QString sqlType(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Boolean:
+        return QStringLiteral("INTEGER");
+    case FieldType::Float:
+        return QStringLiteral("REAL");
+    case FieldType::Text:
+    case FieldType::Memo:
+    case FieldType::DateTime:
+    case FieldType::Date:
+        return QStringLiteral("TEXT");
+    }
+    return {};
+}
+
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
+char16_t unit(QLatin1Char c)
+{
+    return c.unicode();
+}
+char16_t unit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+char16_t lowerAscii(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool matchesName(QAnyStringView name, std::string_view fieldName)
+{
+    return name.visit([fieldName](auto view) {
+        if (static_cast<std::size_t>(view.size()) != fieldName.size())
+            return false;
+        for (qsizetype i = 0; i < view.size(); ++i)
+            if (lowerAscii(unit(view[i])) !=
+                lowerAscii(static_cast<unsigned char>(fieldName[static_cast<std::size_t>(i)])))
+                return false;
+        return true;
+    });
+}
+
+} // namespace
+
+struct Table::Statements
+{
+    explicit Statements(const QSqlDatabase& db)
+        : insert(db)
+        , update(db)
+        , count(db)
+        , removeAll(db)
+        , db(db)
+    {}
+    QSqlQuery insert;
+    QSqlQuery update;
+    QSqlQuery count;
+    QSqlQuery removeAll;
+    // Walk statements by the filter's columns (none: every row).
+    std::map<std::vector<int>, QSqlQuery> walk;
+    QSqlDatabase db;
+};
+
+Table::Table(TableStore& store, const TableDef& definition)
+    : m_store(&store)
+    , m_def(&definition)
+    , m_name(fieldvalue::nameText(definition.name))
+    , m_errorPrefix(QStringLiteral("Tabelle ") + m_name)
+{
+    m_fields.reserve(definition.fields.size());
+    for (std::size_t i = 0; i < definition.fields.size(); ++i)
+        m_fields.push_back(Field(*this, static_cast<int>(i), definition.fields[i]));
+    clearBuffer();
+    store.attach(this);
+}
+
+Table::~Table()
+{
+    m_statements.reset();
+    if (m_store)
+        m_store->detach(this);
+}
+
+TableStore& Table::store() const
+{
+    if (!m_store)
+        throw StoreError(m_errorPrefix +
+                         QStringLiteral(": Der Zwischenspeicher ist nicht mehr da."));
+    return *m_store;
+}
+
+namespace {
+
+void prepare(QSqlQuery& q, const QString& sql, const QString& what)
+{
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw StoreError(QStringLiteral("%1: %2").arg(what, q.lastError().text()));
+}
+
+void run(QSqlQuery& q, const QString& what)
+{
+    if (!q.exec())
+        throw StoreError(QStringLiteral("%1: %2").arg(what, q.lastError().text()));
+}
+
+} // namespace
+
+Table::Statements& Table::statements()
+{
+    if (m_statements)
+        return *m_statements;
+    auto s = std::make_unique<Statements>(store().connection());
+    const QString table = quoted(m_def->name);
+    QStringList columns;
+    QStringList placeholders;
+    QStringList assignments;
+    for (const FieldDef& f : m_def->fields) {
+        columns << quoted(f.name);
+        placeholders << QStringLiteral("?");
+        assignments << quoted(f.name) + QStringLiteral(" = ?");
+    }
+    const QString what = m_errorPrefix + QStringLiteral(" kann nicht benutzt werden");
+    prepare(s->insert,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, columns.join(u','), placeholders.join(u',')),
+            what);
+    prepare(s->update,
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(u',')),
+            what);
+    prepare(s->count, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), what);
+    prepare(s->removeAll, QStringLiteral("DELETE FROM %1").arg(table), what);
+    m_statements = std::move(s);
+    return *m_statements;
+}
+
+QSqlQuery& Table::walkStatement()
+{
+    Statements& s = statements();
+    std::vector<int> key;
+    if (m_filtered)
+        for (const Condition& c : m_filter)
+            key.push_back(c.column);
+    auto it = s.walk.find(key);
+    if (it != s.walk.end())
+        return it->second;
+
+    QStringList columns{QStringLiteral("rowid")};
+    for (const FieldDef& f : m_def->fields)
+        columns << quoted(f.name);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid > ?")
+                      .arg(columns.join(u','), quoted(m_def->name));
+    for (int column : key)
+        sql += QStringLiteral(" AND ") +
+               quoted(m_def->fields[static_cast<std::size_t>(column)].name) +
+               QStringLiteral(" = ?");
+    sql += QStringLiteral(" ORDER BY rowid LIMIT %1").arg(BatchSize);
+    QSqlQuery q(s.db);
+    prepare(q, sql, m_errorPrefix + QStringLiteral(" kann nicht gelesen werden"));
+    return s.walk.emplace(std::move(key), std::move(q)).first->second;
+}
+
+void Table::createTable()
+{
+    QSqlDatabase& db = store().connection();
+    QStringList columns;
+    for (const FieldDef& f : m_def->fields)
+        columns << quoted(f.name) + u' ' + sqlType(f.type);
+    const QString what = m_errorPrefix + QStringLiteral(" kann nicht angelegt werden");
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                    .arg(quoted(m_def->name), columns.join(QStringLiteral(", ")))))
+        throw StoreError(QStringLiteral("%1: %2").arg(what, q.lastError().text()));
+    int n = 0;
+    for (const IndexDef& index : m_def->indexes) {
+        QString fields = quoted(index.first);
+        if (!index.second.empty())
+            fields += u',' + quoted(index.second);
+        const QString name = u'"' + m_name + QStringLiteral("_ix") + QString::number(++n) + u'"';
+        if (!q.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                        .arg(name, quoted(m_def->name), fields)))
+            throw StoreError(QStringLiteral("%1: %2").arg(what, q.lastError().text()));
+    }
+    store().noteWrite();
+}
+
+void Table::emptyTable()
+{
+    Statements& s = statements();
+    if (m_open) {
+        m_mode = TableMode::Browse;
+        m_changed = false;
+    }
+    run(s.removeAll, m_errorPrefix + QStringLiteral(" kann nicht geleert werden"));
+    store().noteWrite();
+    resetCursor();
+}
+
+void Table::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    try {
+        first();
+    } catch (...) {
+        m_open = false;
+        resetCursor();
+        throw;
+    }
+}
+
+void Table::close()
+{
+    if (!m_open)
+        return;
+    try {
+        settlePending();
+    } catch (...) {
+        m_open = false;
+        resetCursor();
+        throw;
+    }
+    m_open = false;
+    resetCursor();
+}
+
+void Table::requireOpen(const char* operation) const
+{
+    if (!m_open)
+        throw StoreError(QStringLiteral("%1 ist nicht geöffnet (%2).")
+                             .arg(m_errorPrefix, QString::fromUtf8(operation)));
+}
+
+void Table::append()
+{
+    requireOpen("Anfügen");
+    settlePending();
+    m_savedBuffer = m_buffer;
+    m_savedEof = m_eof;
+    clearBuffer();
+    m_mode = TableMode::Insert;
+    m_changed = false;
+    m_eof = false;
+}
+
+void Table::edit()
+{
+    requireOpen("Bearbeiten");
+    if (m_mode != TableMode::Browse)
+        return;
+    if (m_currentRowId == 0)
+        throw StoreError(m_errorPrefix +
+                         QStringLiteral(": Es gibt keinen Datensatz zum Bearbeiten."));
+    m_savedBuffer = m_buffer;
+    m_savedEof = m_eof;
+    m_mode = TableMode::Edit;
+    m_changed = false;
+}
+
+void Table::post()
+{
+    requireOpen("Speichern");
+    switch (m_mode) {
+    case TableMode::Browse:
+        throw StoreError(m_errorPrefix +
+                         QStringLiteral(": Es gibt keinen angefügten oder bearbeiteten Datensatz "
+                                        "zum Speichern."));
+    case TableMode::Insert:
+        insertPending();
+        break;
+    case TableMode::Edit:
+        updatePending();
+        break;
+    }
+}
+
+void Table::cancel()
+{
+    if (m_mode == TableMode::Browse)
+        return;
+    m_buffer = m_savedBuffer;
+    m_eof = m_savedEof;
+    m_savedBuffer.clear();
+    m_mode = TableMode::Browse;
+    m_changed = false;
+}
+
+void Table::insertPending()
+{
+    Statements& s = statements();
+    for (int i = 0; i < m_buffer.size(); ++i)
+        s.insert.bindValue(i, m_buffer.at(i));
+    run(s.insert, m_errorPrefix + QStringLiteral(": Datensatz kann nicht gespeichert werden"));
+    const qint64 rowId = s.insert.lastInsertId().toLongLong();
+    s.insert.finish();
+    store().noteWrite();
+    m_currentRowId = rowId;
+    m_mode = TableMode::Browse;
+    m_changed = false;
+    m_eof = false;
+    m_savedBuffer.clear();
+    // The new row lies behind every row read so far; a walk continues from it.
+    m_batch.clear();
+    m_batchPos = 0;
+    m_batchComplete = false;
+    m_batchValid = false;
+}
+
+void Table::updatePending()
+{
+    Statements& s = statements();
+    const int n = static_cast<int>(m_buffer.size());
+    for (int i = 0; i < n; ++i)
+        s.update.bindValue(i, m_buffer.at(i));
+    s.update.bindValue(n, m_currentRowId);
+    const QString what =
+        m_errorPrefix + QStringLiteral(": Datensatz kann nicht gespeichert werden");
+    run(s.update, what);
+    const int affected = s.update.numRowsAffected();
+    s.update.finish();
+    if (affected != 1)
+        throw StoreError(what + QStringLiteral(": Er ist nicht mehr vorhanden."));
+    store().noteWrite();
+    if (m_batchPos < m_batch.size() && m_batch[m_batchPos].rowId == m_currentRowId)
+        m_batch[m_batchPos].values = m_buffer;
+    m_mode = TableMode::Browse;
+    m_changed = false;
+    m_savedBuffer.clear();
+}
+
+void Table::settlePending()
+{
+    if (m_mode == TableMode::Browse)
+        return;
+    if (m_changed)
+        post();
+    else
+        cancel();
+}
+
+void Table::first()
+{
+    requireOpen("Erster Datensatz");
+    settlePending();
+    // The export moves to the first row right after setting the filter,
+    // which read these rows already; read again only when something changed.
+    const bool batchStillFirst = m_batchValid && m_batchAfter == 0 &&
+                                 m_batchFilter == m_filterSerial &&
+                                 m_batchWrite == store().writeCount();
+    if (!batchStillFirst)
+        loadBatch(0);
+    m_batchPos = 0;
+    if (m_batch.empty()) {
+        clearBuffer();
+        m_currentRowId = 0;
+        m_eof = true;
+        return;
+    }
+    setCurrent(m_batch.front());
+    m_eof = false;
+}
+
+void Table::next()
+{
+    requireOpen("Nächster Datensatz");
+    settlePending();
+    if (m_eof || m_currentRowId == 0) {
+        m_eof = true;
+        return;
+    }
+    const bool inBatch = m_batchPos < m_batch.size() && m_batch[m_batchPos].rowId == m_currentRowId;
+    if (inBatch && m_batchPos + 1 < m_batch.size()) {
+        ++m_batchPos;
+        setCurrent(m_batch[m_batchPos]);
+        return;
+    }
+    // Nothing stored since the last batch was read and it held every
+    // remaining row: the walk is over without asking the file again.
+    if (inBatch && m_batchComplete && m_batchWrite == store().writeCount()) {
+        m_eof = true;
+        return;
+    }
+    const qint64 after = m_currentRowId;
+    loadBatch(after);
+    if (m_batch.empty()) {
+        // As at the end of any walk, the last row stays current.
+        m_eof = true;
+        return;
+    }
+    setCurrent(m_batch.front());
+}
+
+bool Table::eof() const
+{
+    return m_eof;
+}
+
+void Table::setCurrent(const Row& row)
+{
+    m_buffer = row.values;
+    m_currentRowId = row.rowId;
+}
+
+void Table::loadBatch(qint64 afterRowId)
+{
+    QSqlQuery& q = walkStatement();
+    int b = 0;
+    q.bindValue(b++, afterRowId);
+    if (m_filtered)
+        for (const Condition& c : m_filter)
+            q.bindValue(b++, c.value);
+    const QString what = m_errorPrefix + QStringLiteral(" kann nicht gelesen werden");
+    run(q, what);
+    m_batch.clear();
+    m_batchPos = 0;
+    m_batchValid = false;
+    const int n = fieldCount();
+    while (q.next()) {
+        Row row;
+        row.rowId = q.value(0).toLongLong();
+        row.values.resize(n);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i + 1);
+            if (!v.isNull())
+                row.values[i] = std::move(v);
+        }
+        m_batch.push_back(std::move(row));
+    }
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid())
+        throw StoreError(QStringLiteral("%1: %2").arg(what, error.text()));
+    m_batchComplete = m_batch.size() < static_cast<std::size_t>(BatchSize);
+    m_batchWrite = store().writeCount();
+    m_batchAfter = afterRowId;
+    m_batchFilter = m_filterSerial;
+    m_batchValid = true;
+}
+
+void Table::clearBuffer()
+{
+    m_buffer = QList<QVariant>(fieldCount());
+}
+
+void Table::resetCursor()
+{
+    clearBuffer();
+    m_savedBuffer.clear();
+    m_mode = TableMode::Browse;
+    m_changed = false;
+    m_currentRowId = 0;
+    m_eof = true;
+    m_batch.clear();
+    m_batchPos = 0;
+    m_batchComplete = false;
+    m_batchValid = false;
+}
+
+void Table::setFilter(const QList<FilterTerm>& terms)
+{
+    std::vector<Condition> conditions;
+    conditions.reserve(static_cast<std::size_t>(terms.size()));
+    for (const FilterTerm& term : terms) {
+        const Field& f = field(term.field);
+        conditions.push_back({f.column(), fieldvalue::fromVariant(
+                                              m_def->fields[static_cast<std::size_t>(f.column())],
+                                              term.value, m_errorPrefix)});
+    }
+    if (m_open && m_filtered) {
+        settlePending();
+        m_filter = std::move(conditions);
+        ++m_filterSerial;
+        first();
+    } else {
+        m_filter = std::move(conditions);
+        ++m_filterSerial;
+    }
+}
+
+void Table::setFiltered(bool on)
+{
+    if (on == m_filtered)
+        return;
+    if (m_open) {
+        settlePending();
+        m_filtered = on;
+        ++m_filterSerial;
+        first();
+    } else {
+        m_filtered = on;
+        ++m_filterSerial;
+    }
+}
+
+Field& Table::field(QAnyStringView name)
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        if (matchesName(name, m_def->fields[i].name))
+            return m_fields[i];
+    throw StoreError(QStringLiteral("%1 hat kein Feld %2.").arg(m_errorPrefix, name.toString()));
+}
+
+const Field& Table::field(QAnyStringView name) const
+{
+    return const_cast<Table*>(this)->field(name);
+}
+
+Field& Table::field(int column)
+{
+    if (column < 0 || column >= fieldCount())
+        throw StoreError(QStringLiteral("%1 hat keine Spalte %2.").arg(m_errorPrefix).arg(column));
+    return m_fields[static_cast<std::size_t>(column)];
+}
+
+qint64 Table::rowCount()
+{
+    Statements& s = statements();
+    const QString what = m_errorPrefix + QStringLiteral(" kann nicht gezählt werden");
+    run(s.count, what);
+    qint64 n = 0;
+    if (s.count.next())
+        n = s.count.value(0).toLongLong();
+    s.count.finish();
+    return n;
+}
+
+void Table::setStoredValue(int column, QVariant value)
+{
+    if (m_mode == TableMode::Browse)
+        throw StoreError(
+            QStringLiteral("%1, Feld %2: Schreiben nur nach Anfügen oder Bearbeiten möglich.")
+                .arg(m_errorPrefix, m_fields[static_cast<std::size_t>(column)].name()));
+    m_buffer[column] = std::move(value);
+    m_changed = true;
+}
+
+void Table::storeClosing()
+{
+    QString error;
+    if (m_open) {
+        try {
+            settlePending();
+        } catch (const StoreError& e) {
+            error = e.message();
+        }
+    }
+    m_open = false;
+    resetCursor();
+    m_statements.reset();
+    if (!error.isEmpty())
+        throw StoreError(error);
+}
+
+void Table::storeRolledBack()
+{
+    resetCursor();
+}
+
+void Table::storeDetached()
+{
+    m_statements.reset();
+    m_store = nullptr;
+    m_open = false;
+    resetCursor();
+}
+
+} // namespace fluxport::acquisition::store

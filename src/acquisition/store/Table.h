@@ -1,0 +1,189 @@
+#pragma once
+// A table of the scratch store with one cursor, after the model of a
+// navigational dataset: a current row, a pending row being filled (edit or
+// insert mode) and an optional equality filter.
+//
+// Cursor rules the fetch and the export rely on:
+//  - append() starts a new pending row (insert mode, all fields null). A
+//    changed pending row is stored first; an unchanged one is dropped.
+//  - edit() makes the current row pending for change (edit mode; nothing
+//    happens while a row is pending already); post() stores the pending row
+//    and leaves the cursor on it (browse mode); cancel() drops it.
+//  - first() and next() move in table order (the order rows were appended)
+//    over the rows the filter lets through; eof() is true when no row is
+//    left. When next() passes the last row, that row stays current (its
+//    fields still read); first() on no rows leaves no current row (fields
+//    null). Leaving a pending row by first(), next(), switching the filter
+//    or close() stores it when changed and drops it otherwise.
+//  - setFilter() takes field/value pairs joined by "and" (equality). Values
+//    are compared in the field's stored form (a text is brought to its
+//    Windows-1252 form and cut to the field's size, as a write would), so a
+//    value matches the rows it was stored from, and only those: the values
+//    are bound parameters, never part of the SQL text. A null value matches
+//    no row. setFiltered(true/false) switches the filter; while the filter is
+//    on, changing it or switching it off moves to the first row. The filter
+//    and its switch stay as they are across close() and open().
+//  - open() moves to the first row. emptyTable() is allowed on a closed table.
+//
+// Walks read the rows in batches (a few hundred rows in memory at a time)
+// and see every stored row, including rows stored by this table inside a
+// running transaction. Rows stored behind the cursor after first() are
+// seen when the walk reaches them.
+//
+// Errors: every failure throws StoreError (SQL error, disk full, table not
+// open, post() or a field write outside edit/insert mode, edit() without a
+// current row, unknown field name).
+//
+// Ownership: a Table refers to its TableStore, which must outlive it.
+// Single-threaded (the user-interface thread).
+
+#include "acquisition/store/Field.h"
+#include "acquisition/store/FieldDef.h"
+
+#include <QAnyStringView>
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace fluxport::acquisition::store {
+
+class TableStore;
+
+enum class TableMode {
+    Browse, // no pending row (also when closed)
+    Edit,   // the current row is pending for change
+    Insert, // an appended row is pending
+};
+
+// One equality condition of a filter: field name (any letter case) and the
+// value to compare with (a number or a text; QString, int, ...).
+struct FilterTerm
+{
+    QAnyStringView field;
+    QVariant value;
+};
+
+class Table
+{
+public:
+    Table(TableStore& store, const TableDef& definition);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const TableDef& definition() const { return *m_def; }
+    const QString& name() const { return m_name; }
+
+    // Creates the table with its fields and indexes in the store file. Fails
+    // when a table of that name exists.
+    void createTable();
+    // Deletes all rows. Allowed while closed; an open table drops its
+    // pending row and stands at the end.
+    void emptyTable();
+    // Opens (no-op when open) and moves to the first row.
+    void open();
+    // Stores a changed pending row, then closes. The rows stay in the file.
+    void close();
+    bool isOpen() const { return m_open; }
+
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    TableMode mode() const { return m_mode; }
+
+    void first();
+    void next();
+    bool eof() const;
+
+    // Replaces the filter's conditions (an empty list lets every row
+    // through). While the filter is on, the changed filter applies at once.
+    void setFilter(const QList<FilterTerm>& terms);
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+
+    // Field by name, without regard to letter case; throws StoreError for a
+    // name the table does not have.
+    Field& field(QAnyStringView name);
+    const Field& field(QAnyStringView name) const;
+    // Field by 0-based column; throws StoreError outside the table.
+    Field& field(int column);
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+
+    // Number of stored rows, filter or not (a pending row not counted).
+    qint64 rowCount();
+
+private:
+    friend class Field;
+    friend class TableStore;
+    struct Statements;
+    struct Row
+    {
+        qint64 rowId = 0;
+        QList<QVariant> values;
+    };
+
+    // Field access (values in stored form: qlonglong, double, QString, or
+    // an invalid QVariant for null).
+    const QVariant& storedValue(int column) const { return m_buffer.at(column); }
+    void setStoredValue(int column, QVariant value);
+    const QString& errorPrefix() const { return m_errorPrefix; }
+
+    // Called by the store.
+    void storeClosing();    // disconnect: store a changed pending row, close
+    void storeRolledBack(); // rows may be gone: drop pending row and cursor
+    void storeDetached();   // the store is being destroyed
+
+    void requireOpen(const char* operation) const;
+    void settlePending();
+    void insertPending();
+    void updatePending();
+    void clearBuffer();
+    void loadBatch(qint64 afterRowId);
+    void setCurrent(const Row& row);
+    void resetCursor();
+    TableStore& store() const;
+    Statements& statements();
+    QSqlQuery& walkStatement();
+
+    TableStore* m_store;
+    const TableDef* m_def;
+    QString m_name;
+    QString m_errorPrefix; // "Tabelle <name>"
+    std::vector<Field> m_fields;
+    std::unique_ptr<Statements> m_statements;
+
+    bool m_open = false;
+    TableMode m_mode = TableMode::Browse;
+    bool m_changed = false;
+    QList<QVariant> m_buffer;      // current or pending row
+    QList<QVariant> m_savedBuffer; // current row while a pending row is filled
+    bool m_savedEof = true;
+    qint64 m_currentRowId = 0; // 0: no current row
+    bool m_eof = true;
+
+    // The batch of rows read ahead of the cursor; m_batchPos is the current
+    // row's index in it.
+    std::vector<Row> m_batch;
+    std::size_t m_batchPos = 0;
+    bool m_batchComplete = false; // no rows beyond the batch when it was read
+    quint64 m_batchWrite = 0;     // the store's write count when it was read
+    qint64 m_batchAfter = 0;      // the rows follow this row id
+    quint64 m_batchFilter = 0;    // m_filterSerial when it was read
+    bool m_batchValid = false;
+
+    struct Condition
+    {
+        int column;
+        QVariant value; // stored form
+    };
+    std::vector<Condition> m_filter;
+    bool m_filtered = false;
+    quint64 m_filterSerial = 0; // counts changes of the filter and its switch
+};
+
+} // namespace fluxport::acquisition::store

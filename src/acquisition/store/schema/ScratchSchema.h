@@ -1,0 +1,20 @@
+#pragma once
+// The scratch store's eight tables, in the order the store creates them.
+
+#include "acquisition/store/schema/AnlagenSchema.h"
+#include "acquisition/store/schema/HcheckSchema.h"
+#include "acquisition/store/schema/KundenSchema.h"
+#include "acquisition/store/schema/KundeninSchema.h"
+#include "acquisition/store/schema/MessungQuinSchema.h"
+#include "acquisition/store/schema/MessungSchema.h"
+#include "acquisition/store/schema/MesswertSchema.h"
+#include "acquisition/store/schema/PrueferSchema.h"
+#include "acquisition/store/schema/RingSpaltQueryDef.h"
+
+namespace fluxport::acquisition::store::schema {
+
+inline constexpr const TableDef* creationOrder[] = {
+    &messungQuin, &kunden, &kundenin, &anlagen, &pruefer, &messung, &messwert, &hcheck,
+};
+
+} // namespace fluxport::acquisition::store::schema

@@ -1,0 +1,263 @@
+#include "link/TSerial.h"
+
+#include "link/LineFormat.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+namespace fluxport::link {
+
+struct TSerial::Impl
+{
+    DeviceFactory factory = &TSerial::serialPortDevice;
+    std::unique_ptr<QIODevice> device;
+    bool lineLost = false;
+    QString errorString;
+
+    QSerialPort* serialPort() const { return qobject_cast<QSerialPort*>(device.get()); }
+
+    void release()
+    {
+        if (!device)
+            return;
+        // Our own handlers must not run while the device is being let go.
+        QObject::disconnect(device.get(), nullptr, nullptr, nullptr);
+        device->close();
+        device.reset();
+    }
+};
+
+std::unique_ptr<QIODevice> TSerial::serialPortDevice(const QString& portName)
+{
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(portName);
+    return port;
+}
+
+TSerial::TSerial()
+    : d(std::make_unique<Impl>())
+{}
+
+TSerial::~TSerial()
+{
+    d->release();
+}
+
+void TSerial::setDeviceFactory(DeviceFactory factory)
+{
+    d->factory = factory ? std::move(factory) : DeviceFactory(&TSerial::serialPortDevice);
+}
+
+QString TSerial::devicePath() const
+{
+    if (!PortName.isEmpty())
+        return PortName;
+    return QStringLiteral("COM") + QString::number(ComPort);
+}
+
+bool TSerial::Exists() const
+{
+    const QString path = devicePath();
+    return !QSerialPortInfo(path).isNull() || QFileInfo::exists(path);
+}
+
+bool TSerial::Avail() const
+{
+    std::unique_ptr<QIODevice> probe = d->factory(devicePath());
+    if (!probe || !probe->open(QIODevice::ReadWrite))
+        return false;
+    probe->close();
+    return true;
+}
+
+void TSerial::Open()
+{
+    Error = false;
+    if (ComOpen) {
+        Error = true;
+        return;
+    }
+    // A device left over from a failed Init or a lost line goes first.
+    d->release();
+    d->lineLost = false;
+    d->errorString.clear();
+    LastInQueue = static_cast<quint32>(InQueue);
+
+    std::unique_ptr<QIODevice> device = d->factory(devicePath());
+    if (!device) {
+        d->errorString = QStringLiteral("no device for ") + devicePath();
+        ComHandle = 0;
+        Error = true;
+        return;
+    }
+    if (!device->isOpen() && !device->open(QIODevice::ReadWrite)) {
+        d->errorString = device->errorString();
+        ComHandle = 0;
+        Error = true;
+        return;
+    }
+    d->device = std::move(device);
+    ComHandle = reinterpret_cast<quintptr>(d->device.get());
+
+    QIODevice* held = d->device.get();
+    if (auto* port = d->serialPort()) {
+        QObject::connect(port, &QSerialPort::errorOccurred, port,
+                         [this, port](QSerialPort::SerialPortError error) {
+                             // A hung-up line keeps reporting ReadError in a
+                             // tight loop until the port is closed.
+                             if (error == QSerialPort::ReadError ||
+                                 error == QSerialPort::ResourceError)
+                                 loseLine(port->errorString());
+                         });
+    }
+    QObject::connect(held, &QIODevice::readChannelFinished, held,
+                     [this] { loseLine(QStringLiteral("the line was closed")); });
+}
+
+void TSerial::Init()
+{
+    if (!d->device || !d->device->isOpen()) {
+        d->errorString = QStringLiteral("not open");
+        Error = true;
+        ComOpen = false;
+        return;
+    }
+    Error = false;
+    if (QSerialPort* port = d->serialPort()) {
+        const LineSettings settings{Baud, BitPerByte, Paritybit, StopBit, HandShake};
+        QString why;
+        if (!applyLineSettings(*port, settings, &why)) {
+            d->errorString = why;
+            Error = true;
+            ComOpen = false;
+            // The handle is not kept: the next Open starts afresh.
+            d->release();
+            ComHandle = 0;
+            return;
+        }
+    }
+    ComOpen = true;
+}
+
+void TSerial::Transmitt(const char* data, quint32 size)
+{
+    if (!ComOpen || !d->device)
+        return;
+    const qint64 written = d->device->write(data, static_cast<qint64>(size));
+    Error = written != static_cast<qint64>(size);
+    if (QSerialPort* port = d->serialPort())
+        port->flush();
+}
+
+quint32 TSerial::Receive(char* data, quint32 size)
+{
+    if (!ComOpen || !d->device || size == 0)
+        return 0;
+    const qint64 read = d->device->read(data, static_cast<qint64>(size));
+    return read > 0 ? static_cast<quint32>(read) : 0;
+}
+
+quint32 TSerial::GetTransmittBuffer() const
+{
+    if (!d->device)
+        return 0;
+    return static_cast<quint32>(qMax<qint64>(0, d->device->bytesToWrite()));
+}
+
+quint32 TSerial::GetReceiveBuffer()
+{
+    if (!ComOpen || !d->device)
+        return 0;
+    if (QSerialPort* port = d->serialPort()) {
+        if (port->error() != QSerialPort::NoError)
+            port->clearError();
+    }
+    if (!d->device)
+        return 0;
+    return static_cast<quint32>(qMax<qint64>(0, d->device->bytesAvailable()));
+}
+
+void TSerial::Close()
+{
+    if (!ComOpen)
+        return;
+    d->release();
+    ComOpen = false;
+}
+
+void TSerial::SendByte(quint8 b)
+{
+    const char c = static_cast<char>(b);
+    Transmitt(&c, 1);
+}
+
+void TSerial::SendString(const QString& s)
+{
+    const QByteArray bytes = toLineBytes(s);
+    Transmitt(bytes.constData(), static_cast<quint32>(bytes.size()));
+}
+
+namespace {
+// A port without modem lines (a pseudo-terminal) refuses the switch as
+// unsupported; there is nothing to switch, so that is no failure.
+bool switchLine(QSerialPort& port, bool (QSerialPort::*set)(bool), bool on)
+{
+    if ((port.*set)(on))
+        return true;
+    const bool unsupported = port.error() == QSerialPort::UnsupportedOperationError;
+    port.clearError();
+    return unsupported;
+}
+} // namespace
+
+void TSerial::SetRts(bool on)
+{
+    if (!ComOpen || !d->device)
+        return;
+    QSerialPort* port = d->serialPort();
+    Error = port && !switchLine(*port, &QSerialPort::setRequestToSend, on);
+}
+
+void TSerial::SetDTR(bool on)
+{
+    if (!ComOpen || !d->device)
+        return;
+    QSerialPort* port = d->serialPort();
+    Error = port && !switchLine(*port, &QSerialPort::setDataTerminalReady, on);
+}
+
+quint8 TSerial::GetByte()
+{
+    char c = 0;
+    return Receive(&c, 1) == 1 ? static_cast<quint8>(c) : 0;
+}
+
+QIODevice* TSerial::device() const
+{
+    return d->device && d->device->isOpen() ? d->device.get() : nullptr;
+}
+
+bool TSerial::lineLost() const
+{
+    return d->lineLost;
+}
+
+QString TSerial::errorString() const
+{
+    return d->errorString;
+}
+
+void TSerial::loseLine(const QString& reason)
+{
+    if (d->lineLost)
+        return;
+    d->lineLost = true;
+    d->errorString = reason;
+    ComOpen = false;
+    // Closing, not deleting: we are inside the device's own signal.
+    if (d->device)
+        d->device->close();
+}
+
+} // namespace fluxport::link
