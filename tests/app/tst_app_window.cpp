@@ -4,7 +4,9 @@
 
 #include "ModalAnswerer.h"
 #include "WindowRig.h"
+#include "ZivDocumentProbe.h"
 #include "app/core/Session.h"
+#include "simulator/Faults.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+
+#include <functional>
 
 using namespace fluxport;
 using namespace fluxport::app;
@@ -41,6 +45,42 @@ QString text(QWidget& w, const char* name)
     if (auto* group = control<QGroupBox>(w, name))
         return group->title();
     return u"<missing>"_s;
+}
+
+// Runs `step` every 20 ms while a job pumps events; `step` returns true when
+// it is done.
+class Poller : public QObject
+{
+public:
+    explicit Poller(std::function<bool()> step)
+        : m_step(std::move(step))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_step())
+                m_timer.stop();
+        });
+        m_timer.start(20);
+    }
+    bool done() const { return !m_timer.isActive(); }
+
+private:
+    std::function<bool()> m_step;
+    QTimer m_timer;
+};
+
+int countOf(const QStringList& lines, const QString& command)
+{
+    return int(std::count(lines.begin(), lines.end(), command));
+}
+
+// Answers to measurement commands come late, so a fetch lasts long enough
+// to be interrupted.
+void slowMeasurements(sim::Instrument& instrument)
+{
+    sim::Faults faults;
+    faults.delay.ms = 150;
+    faults.delay.on = QStringList{u"R302"_s};
+    instrument.setFaults(faults);
 }
 
 } // namespace
@@ -321,6 +361,195 @@ private slots:
                 (u"<ErrorText>Datei: "_s + send + u" nicht gefunden!</ErrorText>"_s).toLatin1()));
         }
         QVERIFY(rig.instrument->wireLog().isEmpty());
+    }
+
+    void fetchByButton()
+    {
+        WindowRig rig;
+        rig.plugInstrument();
+        const QString fetch = rig.path(u"fetch.xml"_s);
+        rig.store(u"VON"_s, fetch);
+        auto w = rig.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* progress = control<QProgressBar>(*w, "ProgressFetch");
+        int progressSeen = 0;
+        QStringList statusSeen;
+        Poller watch([&] {
+            const QString status = text(*w, "LabelStatus");
+            if (statusSeen.isEmpty() || statusSeen.last() != status)
+                statusSeen << status;
+            if (progress->isVisible())
+                progressSeen = std::max(progressSeen, progress->value());
+            return false;
+        });
+
+        QTest::mouseClick(control<QPushButton>(*w, "BTHolen"), Qt::LeftButton);
+
+        QVERIFY2(rig.recorder.entries().isEmpty(),
+                 qPrintable(rig.recorder.texts(Kind::Error).join(u'|')));
+        QCOMPARE(text(*w, "LabelStatus"), u"Fertig"_s);
+        QVERIFY(!progress->isVisible());
+        QVERIFY(progressSeen > 0);
+        QVERIFY(statusSeen.contains(u"Starten"_s) || statusSeen.contains(u"Messungen: 1"_s));
+        const ZivDocumentProbe doc = ZivDocumentProbe::read(fetch);
+        QVERIFY2(doc.ok, qPrintable(doc.error));
+        QCOMPARE(doc.text(u"/InstrumentToPc/Instrument/Type"_s), u"NX41"_s);
+        QCOMPARE(doc.text(u"/InstrumentToPc/TransmissionState"_s), u"STATE_OK"_s);
+        QCOMPARE(countOf(rig.instrument->wireLog(), u"R30200011"_s), 1);
+        QVERIFY(!w->session().state().bTransferInArbeit);
+    }
+
+    void sendByButton_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("declined") << false;
+    }
+    void sendByButton()
+    {
+        QFETCH(bool, yes);
+        WindowRig rig;
+        rig.plugInstrument();
+        const QString send = rig.path(u"kunden.xml"_s);
+        QFile file(send);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<ZIVCustomerData xmlns=\"urn:ZIV-schema\" "
+                   "TransmissionId=\"TX-1\"><Version>3.00</Version>"
+                   "<Customer CustomerId=\"K-9\"><Address><Name>Klara Test</Name></Address>"
+                   "<Fireplace FireplaceNumber=\"1\"/></Customer></ZIVCustomerData>\n");
+        file.close();
+        rig.store(u"ZUM"_s, send);
+        rig.recorder.queueAnswer(yes);
+        auto w = rig.open();
+
+        QTest::mouseClick(control<QPushButton>(*w, "BTSenden"), Qt::LeftButton);
+
+        QCOMPARE(rig.recorder.texts(Kind::Question).size(), 1);
+        QCOMPARE(rig.recorder.texts(Kind::Error), QStringList{});
+        const QString result = rig.path(u"TransmissionResult.xml"_s);
+        if (!yes) {
+            QVERIFY(rig.instrument->wireLog().isEmpty());
+            QVERIFY(!QFile::exists(result));
+            return;
+        }
+        const ZivDocumentProbe doc = ZivDocumentProbe::read(result);
+        QCOMPARE(doc.rootAttributes.value(u"TransmissionId"_s), u"TX-1"_s);
+        QCOMPARE(doc.text(u"/TransmissionResult/TransmissionState"_s), u"STATE_OK"_s);
+        int records = 0;
+        for (const QString& line : rig.instrument->wireLog())
+            records += line.startsWith(u"W303"_s) ? 1 : 0;
+        QCOMPARE(records, 4);
+        QCOMPARE(text(*w, "LabelStatus"), u"Fertig."_s);
+    }
+
+    // Clicks that arrive while the fetch pumps events start nothing and say
+    // nothing.
+    void clickDuringAFetchIsIgnored()
+    {
+        WindowRig rig;
+        rig.plugInstrument();
+        slowMeasurements(*rig.instrument);
+        const QString fetch = rig.path(u"fetch.xml"_s);
+        rig.store(u"VON"_s, fetch);
+        rig.store(u"ZUM"_s, rig.path(u"kunden.xml"_s));
+        auto w = rig.open();
+        int clicks = 0;
+        Poller clicker([&] {
+            if (!text(*w, "LabelStatus").startsWith(u"Messungen: "_s))
+                return false;
+            QTest::mouseClick(control<QPushButton>(*w, "BTHolen"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*w, "BTSenden"), Qt::LeftButton);
+            return ++clicks == 3;
+        });
+
+        QTest::mouseClick(control<QPushButton>(*w, "BTHolen"), Qt::LeftButton);
+
+        QCOMPARE(clicks, 3);
+        QVERIFY(rig.recorder.entries().isEmpty());
+        QCOMPARE(countOf(rig.instrument->wireLog(), u"R004"_s), 1);
+        QCOMPARE(countOf(rig.instrument->wireLog(), u"R30200011"_s), 1);
+        QCOMPARE(ZivDocumentProbe::read(fetch).text(u"/InstrumentToPc/TransmissionState"_s),
+                 u"STATE_OK"_s);
+    }
+
+    // Closing during a fetch stops it at its next check; the window closes
+    // once the job has returned, never under it.
+    void closeDuringAFetch()
+    {
+        WindowRig rig;
+        rig.plugInstrument();
+        slowMeasurements(*rig.instrument);
+        const QString fetch = rig.path(u"fetch.xml"_s);
+        rig.store(u"VON"_s, fetch);
+        auto w = rig.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        bool stillOpen = false;
+        Poller closer([&] {
+            if (!text(*w, "LabelStatus").startsWith(u"Messungen: "_s))
+                return false;
+            w->close();
+            stillOpen = w->isVisible();
+            return true;
+        });
+
+        QTest::mouseClick(control<QPushButton>(*w, "BTHolen"), Qt::LeftButton);
+
+        QVERIFY(closer.done());
+        QVERIFY(stillOpen);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(rig.recorder.texts(Kind::Error), QStringList{u"Abbruch durch Benutzer!"_s});
+        const ZivDocumentProbe doc = ZivDocumentProbe::read(fetch);
+        QCOMPARE(doc.text(u"/InstrumentToPc/TransmissionState"_s), u"STATE_ERROR"_s);
+        QCOMPARE(countOf(rig.instrument->wireLog(), u"R30200011"_s), 0);
+    }
+
+    // Started with arguments, the window runs the job by itself and ends the
+    // program with the job's outcome.
+    void unattendedFetch()
+    {
+        WindowRig rig;
+        rig.plugInstrument();
+        const QString fetch = rig.path(u"fetch.xml"_s);
+        rig.arguments = {u"-R"_s, QString(), fetch};
+        auto w = rig.open();
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.exitCodes.isEmpty(), 60000);
+        QCOMPARE(rig.exitCodes, QList<int>{0});
+        QVERIFY(rig.recorder.entries().isEmpty());
+        QCOMPARE(text(*w, "edtDateivonMessgeraet"), fetch);
+        QCOMPARE(rig.settings.read(u"VON"_s), fetch);
+        QCOMPARE(ZivDocumentProbe::read(fetch).text(u"/InstrumentToPc/TransmissionState"_s),
+                 u"STATE_OK"_s);
+        QVERIFY(w->session().state().remote);
+    }
+
+    // Closing during an unattended job stops the job but leaves the window
+    // open; the job's end ends the program.
+    void closeDuringAnUnattendedFetch()
+    {
+        WindowRig rig;
+        rig.plugInstrument();
+        slowMeasurements(*rig.instrument);
+        const QString fetch = rig.path(u"fetch.xml"_s);
+        rig.arguments = {u"-R"_s, QString(), fetch};
+        auto w = rig.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        Poller closer([&] {
+            if (!text(*w, "LabelStatus").startsWith(u"Messungen: "_s))
+                return false;
+            QTest::mouseClick(control<QPushButton>(*w, "Schliessen"), Qt::LeftButton);
+            w->close();
+            return true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.exitCodes.isEmpty(), 60000);
+        QCOMPARE(rig.exitCodes, QList<int>{1});
+        QVERIFY(w->isVisible());
+        QCOMPARE(rig.recorder.texts(Kind::Error), QStringList{u"Abbruch durch Benutzer!"_s});
+        QCOMPARE(ZivDocumentProbe::read(fetch).text(u"/InstrumentToPc/TransmissionState"_s),
+                 u"STATE_ERROR"_s);
     }
 
     void closeWhenIdle()
