@@ -242,12 +242,9 @@ double storedFloat(const QVariant& v)
 }
 
 // The Windows-1252 form of a text; most texts hold only characters the code
-// page keeps as they are, and are returned without a copy. Never a null
-// QString: the database would take that for null, not for an empty text.
+// page keeps as they are, and are returned without a copy.
 QString cp1252Form(const QString& s)
 {
-    if (s.isNull())
-        return QStringLiteral("");
     for (const QChar c : s) {
         const char16_t u = c.unicode();
         if ((u >= 0x80 && u < 0xA0) || u > 0xFF)
