@@ -13,7 +13,7 @@ struct TesterField
     int width;
 };
 
-constexpr TesterField kFields[] = {
+constexpr TesterField kTesterFields[] = {
     {&Tester::number, u"number", 3},  {&Tester::name, u"name", 30},
     {&Tester::street, u"street", 30}, {&Tester::postcode, u"postcode", 5},
     {&Tester::city, u"city", 25},     {&Tester::phone, u"phone", 15},
@@ -24,7 +24,7 @@ constexpr TesterField kFields[] = {
 QString encodeTester(const Tester& tester, EncodeErrors& errors)
 {
     QString out;
-    for (const TesterField& field : kFields) {
+    for (const TesterField& field : kTesterFields) {
         const QString& value = tester.*(field.member);
         if (value.size() > field.width)
             errors.add(QStringLiteral("tester %1 is longer than %2 characters")
