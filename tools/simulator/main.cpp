@@ -80,6 +80,7 @@ int main(int argc, char** argv)
         return 2;
     }
     instrument.setBaud(options.baud);
+    instrument.setKeepWireLog(false);
 
     QFile log;
     if (!options.logFile.isEmpty()) {
