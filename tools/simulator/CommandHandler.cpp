@@ -3,6 +3,8 @@
 #include "simulator/records/CountsRecord.h"
 #include "simulator/records/CustomerRecord.h"
 
+#include <algorithm>
+
 namespace fluxport::sim {
 
 namespace {

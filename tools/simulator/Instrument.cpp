@@ -1,5 +1,7 @@
 #include "simulator/Instrument.h"
 
+#include <algorithm>
+
 namespace fluxport::sim {
 
 namespace {

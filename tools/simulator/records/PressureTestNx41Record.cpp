@@ -2,6 +2,8 @@
 
 #include "simulator/records/PressurePoints.h"
 
+#include <algorithm>
+
 namespace fluxport::sim {
 
 namespace {
