@@ -67,7 +67,7 @@ inline constexpr std::array<MeasureConvRow, 45> measure_conv_array{{
 inline constexpr std::array<double, 45> measure_conv_factor{{
     1, 1, 1, 1, 1, 1, 1, 1,  1,  1, // 1 to 10
     1, 1, 1, 1, 1, 1, 1, 1,  1,  1, // 11 to 20
-    1, 1, 1, 1, 1, 1, 1, 60, -1,    // 21 to 29: MESSZEIT in minutes -> seconds; OELDERIV yes/no
+    1, 1, 1, 1, 1, 1, 1, 60, -1,    // 21 to 29: MESSZEIT times 60; OELDERIV yes/no
     1,                              // 30
     1, 1, 1, 1, 1, 1, 1, 1,  1,  1, // 31 to 40
     1, 1, 1, 1, 1,                  // 41 to 45
