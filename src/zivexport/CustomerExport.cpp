@@ -49,6 +49,9 @@ void CustomerExport::xziv_write_customer()
     if (m_state.bShutdown)
         return;
     m_measurements.beginExport();
+    // One transaction around the walk: the store then locks its file once,
+    // not once for each of the many look-ups. Nothing is written.
+    acquisition::store::TableStore::Transaction readPhase(m_tables.TmpDB);
     Table& kunden = m_tables.TableKunden;
     if (kunden.filtered())
         kunden.setFiltered(false);
@@ -68,6 +71,7 @@ void CustomerExport::xziv_write_customer()
     // switch re-reads the table from its start.
     m_tables.TableAnlagen.setFiltered(false);
     m_tables.TablePruefer.setFiltered(false);
+    readPhase.commit();
 }
 
 void CustomerExport::writeFireplace(XmlElement* customer, const QString& kundennr)
@@ -120,10 +124,13 @@ void CustomerExport::xziv_add_measure_without_customers()
     if (m_state.bShutdown)
         return;
     m_measurements.beginExport();
+    acquisition::store::TableStore::Transaction readPhase(m_tables.TmpDB);
     Table& mess = m_tables.TableMess;
     startFilteredWalk(mess, {{"KndNr", NoCustomer}, {"ANr", NoCustomer}});
-    if (mess.eof())
+    if (mess.eof()) {
+        readPhase.commit();
         return;
+    }
     XmlElement* customer = m_builder.ziv_insert_customer(rootPath(), TZIVCustomer{QString()});
     ++m_state.used_customer;
     XmlElement* fireplace =
@@ -132,6 +139,7 @@ void CustomerExport::xziv_add_measure_without_customers()
     for (; !mess.eof(); mess.next())
         m_measurements.xziv_add_xml_messung(QString(), QString(), mess.field("Messart").asInteger(),
                                             fireplace, mess.field("MID").asInteger());
+    readPhase.commit();
 }
 
 } // namespace fluxport::zivexport
