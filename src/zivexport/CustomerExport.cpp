@@ -50,7 +50,8 @@ void CustomerExport::xziv_write_customer()
         return;
     m_measurements.beginExport();
     // One transaction around the walk: the store then locks its file once,
-    // not once for each of the many look-ups. Nothing is written.
+    // not once for each of the many look-ups. The export itself writes
+    // nothing; a pending row the fetch left is stored as before.
     acquisition::store::TableStore::Transaction readPhase(m_tables.TmpDB);
     Table& kunden = m_tables.TableKunden;
     if (kunden.filtered())
