@@ -17,6 +17,7 @@ TFormXZIV::TFormXZIV(link::InstrumentLink& link, common::MessageSink& messages,
     , m_xml(messages)
     , m_builder(m_xml)
     , m_reader(messages)
+    , m_export(m_tables, m_state, m_builder)
 {}
 
 TFormXZIV::~TFormXZIV() = default;

@@ -18,6 +18,7 @@
 #include "acquisition/store/ScratchTables.h"
 #include "app/core/DataExchange.h"
 #include "common/InstrumentCodes.h"
+#include "zivexport/CustomerExport.h"
 #include "zivexport/document/XmlToolkit.h"
 #include "zivexport/document/ZivBuilder.h"
 #include "zivimport/reader/ZivReader.h"
@@ -83,6 +84,7 @@ private:
     zivexport::XmlToolkit m_xml;
     zivexport::ZivBuilder m_builder;
     zivimport::ZivReader m_reader;
+    zivexport::CustomerExport m_export;
 
     QString m_storeProblem;
 };
