@@ -5,6 +5,7 @@
 #include "acquisition/measurements/RecordText.h"
 #include "common/Funcs.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace fluxport::acquisition {

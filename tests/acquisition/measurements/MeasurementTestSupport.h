@@ -84,7 +84,9 @@ struct Instrument
         answers.insert(command, TransactionResult{text, ok});
     }
 
-    bool decode(const QString& s)
+    bool decode(const QString& s) { return decode(s, sink); }
+
+    bool decode(const QString& s, MeasurementSink& target)
     {
         MeasurementContext ctx{.kundetab = kundetab,
                                .br = br,
@@ -100,7 +102,7 @@ struct Instrument
                                .bs_plus = bsPlus,
                                .kundenGesamt = kundenGesamt,
                                .prueferzahl = prueferzahl};
-        return xziv_add_messung(s, ctx, sink);
+        return xziv_add_messung(s, ctx, target);
     }
 
     const std::vector<DecodedMeasurement>& measurements() const { return sink.measurements; }
