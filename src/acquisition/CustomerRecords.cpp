@@ -66,7 +66,9 @@ bool readShortForm(qint32 i, const Transaction& tda, tkunde& entry, store::Scrat
         tda(cmdKundeShort.toString() + common::Int0str(i, kundeShortIndexWidth));
     if (!r.ok)
         return false;
-    const auto cut = [&r](const RecordField& f) { return recordField(r.answer, 1 + f.offset, f.len); };
+    const auto cut = [&r](const RecordField& f) {
+        return recordField(r.answer, 1 + f.offset, f.len);
+    };
 
     store::Table& kin = tables.TableKin;
     kin.append();

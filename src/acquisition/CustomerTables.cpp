@@ -20,9 +20,9 @@ struct CopiedField
 };
 
 constexpr std::array kundenFromKundenin{
-    CopiedField{u"ID", u"KID"},         CopiedField{u"KndNr", u"Kundennr"},
-    CopiedField{u"KName", u"Name1"},    CopiedField{u"KStrasse", u"Strasse"},
-    CopiedField{u"KPLZ", u"Plz"},       CopiedField{u"KOrt", u"Ort"},
+    CopiedField{u"ID", u"KID"},      CopiedField{u"KndNr", u"Kundennr"},
+    CopiedField{u"KName", u"Name1"}, CopiedField{u"KStrasse", u"Strasse"},
+    CopiedField{u"KPLZ", u"Plz"},    CopiedField{u"KOrt", u"Ort"},
     CopiedField{u"KTel", u"Tel"},
 };
 

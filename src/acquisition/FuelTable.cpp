@@ -14,8 +14,8 @@ namespace {
 
 // "R401" fields from fuelFirstField on, in this order.
 constexpr std::array<QString tfuel::*, 9> fuelFields{
-    &tfuel::name, &tfuel::co2max, &tfuel::a,   &tfuel::b,    &tfuel::bezug,
-    &tfuel::vatr, &tfuel::vaf,    &tfuel::hu,  &tfuel::flag,
+    &tfuel::name, &tfuel::co2max, &tfuel::a,  &tfuel::b,    &tfuel::bezug,
+    &tfuel::vatr, &tfuel::vaf,    &tfuel::hu, &tfuel::flag,
 };
 
 } // namespace
@@ -33,8 +33,7 @@ bool xziv_read_fuel(const Transaction& tda, XzivState& state, common::StatusSink
 
     for (qint32 k = 1; k <= state.brncount; ++k) {
         status.setStatus(QStringLiteral("Brennstoffe ") + common::Intstr(k, 0));
-        const TransactionResult fuel =
-            tda(cmdFuel.toString() + common::Int0str(k, fuelIndexWidth));
+        const TransactionResult fuel = tda(cmdFuel.toString() + common::Int0str(k, fuelIndexWidth));
         if (!fuel.ok)
             break;
         tfuel& entry = state.br[static_cast<std::size_t>(k - 1)];

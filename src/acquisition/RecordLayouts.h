@@ -25,15 +25,14 @@ inline constexpr int kundeFieldStartNx41 = 6;
 
 // "R3031": the customer.
 inline constexpr std::array kundePart1{
-    RecordField{u"KndNr", 0, 16},    RecordField{u"KName", 16, 30}, RecordField{u"KStrasse", 46, 30},
-    RecordField{u"KPLZ", 76, 5},     RecordField{u"KOrt", 81, 25},  RecordField{u"KTel", 106, 15},
+    RecordField{u"KndNr", 0, 16}, RecordField{u"KName", 16, 30}, RecordField{u"KStrasse", 46, 30},
+    RecordField{u"KPLZ", 76, 5},  RecordField{u"KOrt", 81, 25},  RecordField{u"KTel", 106, 15},
 };
 // "R3032": the installation; its number (normalised after cutting) first.
 inline constexpr RecordField kundePart2AnrField{u"ANr", 0, 8};
 inline constexpr std::array kundePart2{
-    RecordField{u"AName", 8, 30},
-    RecordField{u"AStrasse", 38, 30}, RecordField{u"APLZ", 68, 5},
-    RecordField{u"AOrt", 73, 25},   RecordField{u"Aufstellort", 98, 25},
+    RecordField{u"AName", 8, 30}, RecordField{u"AStrasse", 38, 30},    RecordField{u"APLZ", 68, 5},
+    RecordField{u"AOrt", 73, 25}, RecordField{u"Aufstellort", 98, 25},
 };
 // "R3033": the boiler and the burner's maker.
 inline constexpr std::array kundePart3{
@@ -61,8 +60,8 @@ inline constexpr QStringView kundeShortFlags = u"1";
 // --- tester record ("R306" + Int0str(a, 5)) -> "Pruefer" ---
 // Offsets from position 1.
 inline constexpr std::array prueferRecord{
-    RecordField{u"Nr", 0, 3},       RecordField{u"Name", 3, 30}, RecordField{u"Strasse", 33, 30},
-    RecordField{u"PLZ", 63, 5},     RecordField{u"Ort", 68, 25}, RecordField{u"Tel", 93, 15},
+    RecordField{u"Nr", 0, 3},   RecordField{u"Name", 3, 30}, RecordField{u"Strasse", 33, 30},
+    RecordField{u"PLZ", 63, 5}, RecordField{u"Ort", 68, 25}, RecordField{u"Tel", 93, 15},
 };
 
 // --- counts ("R301"): four fields of five characters ---
