@@ -52,8 +52,9 @@
 //
 // Threading and re-entry: runs on the thread of the link; every transaction
 // runs the event loop, so events (closing the window) are handled inside.
-// A call made while one is running returns false at once and touches
-// nothing. None of the objects passed in may be destroyed while a fetch runs.
+// A call made while one is running returns false at once with the
+// communication error and touches nothing else. None of the objects passed in may be destroyed
+// while a fetch runs.
 
 #include "acquisition/CustomerLists.h"
 #include "acquisition/XzivState.h"

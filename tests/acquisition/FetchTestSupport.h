@@ -5,6 +5,7 @@
 
 #include "acquisition/measurements/MeasurementContext.h"
 #include "acquisition/store/ScratchTables.h"
+#include "acquisition/store/TableOps.h"
 
 #include <QHash>
 #include <QStringList>
@@ -80,11 +81,12 @@ struct TempStore
     QString folder() const { return dir.filePath(QStringLiteral("store")); }
 };
 
-// Every stored row of `table` in table order, the named fields joined by "|"
-// (null shown as "~").
+// Every stored row of `table` in table order (opened when closed, as after a
+// fetch), the named fields joined by "|" (null shown as "~").
 inline QStringList storedRows(store::Table& table, std::initializer_list<const char*> fields)
 {
     QStringList rows;
+    store::TableOpen(table);
     table.setFiltered(false);
     for (table.first(); !table.eof(); table.next()) {
         QStringList values;
@@ -95,6 +97,13 @@ inline QStringList storedRows(store::Table& table, std::initializer_list<const c
         rows << values.join(u'|');
     }
     return rows;
+}
+
+// Stored rows of `table`, opened when closed.
+inline qint64 rowCount(store::Table& table)
+{
+    store::TableOpen(table);
+    return table.rowCount();
 }
 
 } // namespace fluxport::acquisition::test
