@@ -253,7 +253,12 @@ void TestCustomerRecords::testerWithoutAnswer()
 {
     m_state.pruefertab[0].nr = QStringLiteral("old");
     xziv_read_tester(0, m_instrument.transaction(), m_state, tables());
-    QCOMPARE(storedRows(tables().TablePruefer, {"Nr", "Name", "Tel"}), strings({"||"}));
+    // One row whose fields read empty (the store keeps an empty text as null).
+    store::Table& pruefer = tables().TablePruefer;
+    QCOMPARE(rowCount(pruefer), 1);
+    pruefer.first();
+    for (const char* name : {"Nr", "Name", "Strasse", "PLZ", "Ort", "Tel"})
+        QCOMPARE(pruefer.field(QLatin1StringView(name)).asText(), QString());
     QCOMPARE(m_state.pruefertab[0].nr, QString());
     QCOMPARE(m_state.prueferzahl, 1);
 }
