@@ -274,7 +274,7 @@ void TestFetchSequence::olderInstrumentWithTesterProbe()
                  "2|10002|Schmidt|01||~"}));
     // Extended headers: tester and customer references.
     QCOMPARE(storedRows(rig.tables().TableMess, {"MID", "KndNr", "ANr", "PrNr"}),
-             strings({"1|10001|01|001", "2|___|___|~", "3|10002|01|002"}));
+             strings({"1|10001|01|001", "2|___|___|", "3|10002|01|002"}));
 }
 
 void TestFetchSequence::olderInstrumentWithoutTesterProbe()
@@ -295,7 +295,7 @@ void TestFetchSequence::olderInstrumentWithoutTesterProbe()
                       "2|10002|01|Schmidt|1"}));
     // Basic headers: customers, no testers.
     QCOMPARE(storedRows(rig.tables().TableMess, {"MID", "KndNr", "ANr", "PrNr"}),
-             strings({"1|10001|01|~", "2|___|___|~", "3|10002|01|~"}));
+             strings({"1|10001|01|", "2|___|___|", "3|10002|01|"}));
     // Short records number their rows themselves; the counter stays.
     QCOMPARE(rig.tables().kunden_id, 0);
 }
@@ -347,7 +347,7 @@ void TestFetchSequence::rowsAfterAFetch()
                                       "ANr", "PrNr"}),
              strings({"1|2|1|ABGASMESSUNG|29.02.2024 15:30:00|10001|01|001",
                       "2|20|1|SICHTPRUEFUNG|29.02.2024 15:30:00|10001|01|001",
-                      "3|2|1|ABGASMESSUNG|01.03.2024 08:05:00|___|___|~",
+                      "3|2|1|ABGASMESSUNG|01.03.2024 08:05:00|___|___|",
                       "4|2|1|ABGASMESSUNG|02.03.2024 09:00:00|10002|01|002"}));
     const QStringList values = storedRows(t.TableMW, {"MID", "Nr", "Bezeichnung", "Wert"});
     QCOMPARE(values.filter(QRegularExpression(QStringLiteral("^2\\|"))),
