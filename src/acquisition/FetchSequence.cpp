@@ -51,7 +51,7 @@ QString properties()
 }
 
 // A count of "R301"; the instrument never has fewer than none.
-qint32 count(const QString& answer, int pos)
+qint32 countField(const QString& answer, int pos)
 {
     return std::max(common::StrInt(common::Copy(answer, pos, countWidth)), 0);
 }
@@ -246,10 +246,10 @@ void FetchSequence::writeZivid(const QString& path)
 void FetchSequence::readCounts()
 {
     const QString& a = m_link.Answer();
-    m_state.anzMessungen = count(a, countMessungenPos);
-    m_state.kundenGesamt = count(a, countKundenPos);
-    m_state.ZusatzGesamt = count(a, countZusatzPos);
-    m_state.pruefercount = count(a, countPrueferPos);
+    m_state.anzMessungen = countField(a, countMessungenPos);
+    m_state.kundenGesamt = countField(a, countKundenPos);
+    m_state.ZusatzGesamt = countField(a, countZusatzPos);
+    m_state.pruefercount = countField(a, countPrueferPos);
     m_state.prueferzahl = 0;
 }
 
