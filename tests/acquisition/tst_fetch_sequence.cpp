@@ -140,8 +140,6 @@ QStringList commands(std::initializer_list<std::initializer_list<const char*>> g
     return out;
 }
 
-} // namespace
-
 // Everything a fetch needs, wired as the application wires it, with the
 // simulated instrument behind the link.
 struct Rig
@@ -193,6 +191,8 @@ struct Rig
     store::ScratchTables& tables() { return *store.tables; }
 };
 
+} // namespace
+
 class TestFetchSequence : public QObject
 {
     Q_OBJECT
@@ -218,7 +218,8 @@ private slots:
     void negativeCountsAreNone();
     void shutdownDuringTheFetch();
     void moreCustomerRecordsThanTheIndexStartsWith();
-    void storeFolderOpenToOthersIsRefused();
+    void storeFolderNotPrivateIsRefused_data();
+    void storeFolderNotPrivateIsRefused();
     void storeFailureRollsThePhaseBack();
 };
 
@@ -626,21 +627,38 @@ void TestFetchSequence::moreCustomerRecordsThanTheIndexStartsWith()
     QCOMPARE(rig.state.xziv_instr.MaxNumCustomers, QStringLiteral("1100"));
 }
 
-void TestFetchSequence::storeFolderOpenToOthersIsRefused()
+void TestFetchSequence::storeFolderNotPrivateIsRefused_data()
 {
+    QTest::addColumn<bool>("symlink");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("open to others") << false << "auch anderen Benutzern zugänglich";
+    QTest::newRow("symbolic link") << true << "symbolischer Verweis";
+}
+
+void TestFetchSequence::storeFolderNotPrivateIsRefused()
+{
+    QFETCH(bool, symlink);
+    QFETCH(QString, reason);
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
     const QString folder = rig.store.folder();
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                              QFileDevice::ExeOther));
+    if (symlink) {
+        // The folder was swapped for a link to another one after the store
+        // was created.
+        const QString elsewhere = rig.out.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().rename(folder, elsewhere));
+        QVERIFY(QFile::link(elsewhere, folder));
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther));
+    }
     QString error;
     try {
         rig.make(error);
-        QFAIL("the fetch used a store folder open to others");
+        QFAIL("the fetch used a store folder that is not private");
     } catch (const store::StoreError& e) {
-        QVERIFY2(e.message().contains(folder) &&
-                     e.message().contains(u"auch anderen Benutzern zugänglich"),
+        QVERIFY2(e.message().contains(folder) && e.message().contains(reason),
                  qPrintable(e.message()));
     }
     // Nothing reached the instrument.
