@@ -16,6 +16,7 @@
 #include "simulator/Instrument.h"
 #include "simulator/SimulatorDevice.h"
 #include "support/TestMain.h"
+#include "zivexport/CustomerExport.h"
 #include "zivexport/document/XmlSerializer.h"
 #include "zivexport/document/XmlToolkit.h"
 #include "zivexport/document/ZivBuilder.h"
@@ -206,6 +207,7 @@ private slots:
     void secondFetchInTheSameRun();
     void documentOfAFetch();
     void transmissionInfoFile();
+    void fetchWithTheExport();
 
     void failureExits_data();
     void failureExits();
@@ -428,6 +430,38 @@ void TestFetchSequence::transmissionInfoFile()
     // Without a file the identifier of the last one stays.
     QVERIFY(rig.make(error));
     QVERIFY(rig.document().contains(u"TransmissionId=\"abc-123\""));
+}
+
+void TestFetchSequence::fetchWithTheExport()
+{
+    Rig rig;
+    QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
+    zivexport::CustomerExport exporter(rig.tables(), rig.state, rig.builder);
+    FetchSequence fetch(rig.link, rig.tables(), rig.state, rig.builder, rig.reader, exporter,
+                        rig.status, rig.log, rig.codes);
+    QString error;
+    QVERIFY(fetch.xziv_make(rig.out.path(), {}, error, false, false, false));
+    const QString doc = rig.document();
+    // The counts follow the capacities inside Instrument, and the customers
+    // follow Instrument: the two of the instrument and one more for the
+    // measurement without customer.
+    for (const char* part :
+         {"<MaxNumFireplaces>512</MaxNumFireplaces><NumCustomers>3</NumCustomers>"
+          "<NumTesters>2</NumTesters><NumFireplaces>4</NumFireplaces></Instrument>"
+          "<Customer CustomerId=\"10001\"><Address><Name>Müller &amp; Söhne</Name>",
+          "<Fireplace FireplaceNumber=\"01\">", "<Fireplace FireplaceNumber=\"02\">",
+          "<Name>Erdgas E</Name>", "<Name>Heizöl EL</Name>",
+          "<BoilerType>Vitola</BoilerType><BoilerYear>2015</BoilerYear>",
+          "<Tester TesterNumber=\"001\"><Address><Name>Petra Weiß</Name>",
+          "<Remarks>Abgasweg frei</Remarks>", "<Customer CustomerId=\"10002\">",
+          "<Customer CustomerId=\"\">"})
+        QVERIFY2(doc.contains(QString::fromUtf8(part)), part);
+    QCOMPARE(doc.count(u"<Customer "), 3);
+    QCOMPARE(doc.count(u"<Fireplace "), 4);
+    QCOMPARE(doc.count(u"<OilGasMeasurement>"), 3);
+    QCOMPARE(rig.state.used_customer, 3);
+    QCOMPARE(rig.state.used_fireplaces, 4);
+    QCOMPARE(rig.state.used_tester, 2);
 }
 
 void TestFetchSequence::failureExits_data()
