@@ -127,7 +127,8 @@ bool FetchSequence::run(const QString& path, const QString& in_file, QString& er
     else
         m_builder.ziv_new_document(TXML_Documenttype::Device_to_PC, m_state.transID);
 
-    // The first answer after the unlock may still be stale.
+    // The first answer may be stale: bytes left over from the keys or from
+    // an earlier job.
     m_link.Tda(cmdTyp.toString());
     m_link.Clearrs232();
     m_link.ClearAnswer();
