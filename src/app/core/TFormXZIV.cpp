@@ -18,6 +18,7 @@ TFormXZIV::TFormXZIV(link::InstrumentLink& link, common::MessageSink& messages,
     , m_builder(m_xml)
     , m_reader(messages)
     , m_export(m_tables, m_state, m_builder)
+    , m_fetch(m_link, m_tables, m_state, m_builder, m_reader, m_export, m_status, m_log, m_codes)
 {}
 
 TFormXZIV::~TFormXZIV() = default;
@@ -47,11 +48,7 @@ void TFormXZIV::disconnectStore() noexcept
 bool TFormXZIV::xziv_make(const QString& path, const QString& in_file, QString& error_text,
                           bool only_info)
 {
-    (void)path;
-    (void)in_file;
-    (void)only_info;
-    error_text = QStringLiteral("Kommunikationsfehler mit dem Messgeraet!");
-    return false;
+    return m_fetch.xziv_make(path, in_file, error_text, only_info, false, false);
 }
 
 bool TFormXZIV::xziv_write(const QString& name)
@@ -73,15 +70,7 @@ bool TFormXZIV::xziv_write_transmissionResult(const QString& name, bool state,
 
 void TFormXZIV::xziv_clear_device_info()
 {
-    zivexport::TZIVFRomfile& f = m_state.f;
-    f.kunden_card = 0;
-    f.anlagen_card = 0;
-    f.kunden.clear();
-    f.anlagen.clear();
-    f.transmissionID.clear();
-    const QString instrumentId = f.geraet.InstrumentID;
-    f.geraet = zivexport::TZIVGeraet{};
-    f.geraet.InstrumentID = instrumentId;
+    m_fetch.xziv_clear_device_info();
 }
 
 bool TFormXZIV::xziv_read(const QString& fileName, const QString& resultFile)

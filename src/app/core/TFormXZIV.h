@@ -14,6 +14,7 @@
 // log must outlive the data exchange; it must not be destroyed while a job
 // runs.
 
+#include "acquisition/FetchSequence.h"
 #include "acquisition/XzivState.h"
 #include "acquisition/store/ScratchTables.h"
 #include "app/core/DataExchange.h"
@@ -85,6 +86,7 @@ private:
     zivexport::ZivBuilder m_builder;
     zivimport::ZivReader m_reader;
     zivexport::CustomerExport m_export;
+    acquisition::FetchSequence m_fetch;
 
     QString m_storeProblem;
 };
