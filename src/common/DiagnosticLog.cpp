@@ -24,9 +24,11 @@ void DiagnosticLog::clear()
 
 bool DiagnosticLog::saveTo(const QString& fileName, QString* error) const
 {
-    // QSaveFile: a complete new file or the old one untouched.
+    // QSaveFile: a complete new file or the old one untouched. Unbuffered, so
+    // a short write shows at write() instead of being lost in a flush that
+    // commit() does not report.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;

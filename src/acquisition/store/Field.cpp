@@ -13,7 +13,7 @@ Field::Field(Table& table, int column, const FieldDef& def)
 
 QString Field::name() const
 {
-    return QString::fromLatin1(m_def->name.data(), static_cast<qsizetype>(m_def->name.size()));
+    return fieldvalue::nameText(m_def->name);
 }
 
 bool Field::isNull() const

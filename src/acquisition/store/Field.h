@@ -5,9 +5,10 @@
 // name is cheap all the same (no allocation, no SQL).
 //
 // Reading gives the current row: the pending row in edit or insert mode, the
-// row the cursor stands on in browse mode. With no current row (empty table,
-// end reached, table closed) every field is null. A null field reads as ""
-// (text), 0 (numbers), false (Boolean) or an invalid QDateTime.
+// row the cursor stands on in browse mode (after a walk passed the end, the
+// last row). With no current row (no rows, table closed) every field is
+// null. A null field reads as "" (text), 0 (numbers), false (Boolean) or an
+// invalid QDateTime.
 //
 // Writing needs the table in edit or insert mode (Table::edit/append) and
 // marks the pending row changed. Values are converted to the field's type:

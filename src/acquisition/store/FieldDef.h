@@ -100,7 +100,7 @@ struct QueryDef
 constexpr bool columnsExist(const QueryDef& query)
 {
     for (const QueryColumn& c : query.columns)
-        if (c.table == nullptr || fieldIndex(*c.table, c.field) < 0)
+        if (fieldIndex(*c.table, c.field) < 0)
             return false;
     return true;
 }

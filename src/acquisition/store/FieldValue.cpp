@@ -16,7 +16,7 @@ namespace {
 
 QString nameOf(const FieldDef& def)
 {
-    return QString::fromLatin1(def.name.data(), static_cast<qsizetype>(def.name.size()));
+    return nameText(def.name);
 }
 
 [[noreturn]] void fail(const FieldDef& def, QStringView owner, const QString& reason)
@@ -213,7 +213,52 @@ QString blankTrimmed(const QString& s)
     return common::LRTrim(s);
 }
 
+// Stored values are read per row and field; these skip QVariant's general
+// conversion for the types the store itself puts there.
+bool isNullStored(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+QString storedString(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<QString>())
+        return *static_cast<const QString*>(v.constData());
+    return v.toString();
+}
+
+qint64 storedInteger(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<qlonglong>())
+        return *static_cast<const qlonglong*>(v.constData());
+    return v.toLongLong();
+}
+
+double storedFloat(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<double>())
+        return *static_cast<const double*>(v.constData());
+    return v.toDouble();
+}
+
+// The Windows-1252 form of a text; most texts hold only characters the code
+// page keeps as they are, and are returned without a copy.
+QString cp1252Form(const QString& s)
+{
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x80 && u < 0xA0) || u > 0xFF)
+            return common::cp1252RoundTrip(s);
+    }
+    return s;
+}
+
 } // namespace
+
+QString nameText(std::string_view name)
+{
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 QVariant fromInteger(const FieldDef& def, qint64 value, QStringView owner)
 {
@@ -295,10 +340,9 @@ QVariant fromText(const FieldDef& def, const QString& value, QStringView owner)
 {
     switch (def.type) {
     case FieldType::Text:
-        return QVariant(
-            common::cp1252RoundTrip(value).left(def.size > 0 ? def.size : DefaultTextSize));
+        return QVariant(cp1252Form(value).left(def.size > 0 ? def.size : DefaultTextSize));
     case FieldType::Memo:
-        return QVariant(common::cp1252RoundTrip(value));
+        return QVariant(cp1252Form(value));
     default:
         break;
     }
@@ -399,38 +443,38 @@ QVariant fromVariant(const FieldDef& def, const QVariant& value, QStringView own
 
 QString toText(const FieldDef& def, const QVariant& stored)
 {
-    if (!stored.isValid() || stored.isNull())
+    if (isNullStored(stored))
         return {};
     switch (def.type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
-        return QString::number(stored.toLongLong());
+        return QString::number(storedInteger(stored));
     case FieldType::Boolean:
-        return stored.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        return storedInteger(stored) != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Float:
-        return floatText(stored.toDouble());
+        return floatText(storedFloat(stored));
     case FieldType::Text:
     case FieldType::Memo:
-        return stored.toString();
+        return storedString(stored);
     case FieldType::DateTime:
-        return displayDateTime(stored.toString());
+        return displayDateTime(storedString(stored));
     case FieldType::Date:
-        return displayDate(stored.toString());
+        return displayDate(storedString(stored));
     }
     return {};
 }
 
 qint32 toInteger(const FieldDef& def, const QVariant& stored, QStringView owner)
 {
-    if (!stored.isValid() || stored.isNull())
+    if (isNullStored(stored))
         return 0;
     switch (def.type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::Boolean:
-        return static_cast<qint32>(stored.toLongLong());
+        return static_cast<qint32>(storedInteger(stored));
     case FieldType::Float: {
-        const double r = std::round(stored.toDouble());
+        const double r = std::round(storedFloat(stored));
         if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
             fail(def, owner,
                  QStringLiteral("%1 passt nicht in eine Ganzzahl.").arg(toText(def, stored)));
@@ -438,7 +482,7 @@ qint32 toInteger(const FieldDef& def, const QVariant& stored, QStringView owner)
     }
     case FieldType::Text:
     case FieldType::Memo: {
-        const QString t = blankTrimmed(stored.toString());
+        const QString t = blankTrimmed(storedString(stored));
         if (t.isEmpty())
             return 0;
         const auto v = parseInteger(t);
@@ -456,18 +500,18 @@ qint32 toInteger(const FieldDef& def, const QVariant& stored, QStringView owner)
 
 double toFloat(const FieldDef& def, const QVariant& stored, QStringView owner)
 {
-    if (!stored.isValid() || stored.isNull())
+    if (isNullStored(stored))
         return 0.0;
     switch (def.type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::Boolean:
-        return static_cast<double>(stored.toLongLong());
+        return static_cast<double>(storedInteger(stored));
     case FieldType::Float:
-        return stored.toDouble();
+        return storedFloat(stored);
     case FieldType::Text:
     case FieldType::Memo: {
-        const QString t = blankTrimmed(stored.toString());
+        const QString t = blankTrimmed(storedString(stored));
         if (t.isEmpty())
             return 0.0;
         const auto v = parseFloat(t);
@@ -484,18 +528,18 @@ double toFloat(const FieldDef& def, const QVariant& stored, QStringView owner)
 
 bool toBoolean(const FieldDef& def, const QVariant& stored, QStringView owner)
 {
-    if (!stored.isValid() || stored.isNull())
+    if (isNullStored(stored))
         return false;
     switch (def.type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::Boolean:
-        return stored.toLongLong() != 0;
+        return storedInteger(stored) != 0;
     case FieldType::Float:
-        return stored.toDouble() != 0.0;
+        return storedFloat(stored) != 0.0;
     case FieldType::Text:
     case FieldType::Memo: {
-        const QString t = blankTrimmed(stored.toString());
+        const QString t = blankTrimmed(storedString(stored));
         if (t.isEmpty())
             return false;
         const auto v = parseBoolean(t);
@@ -512,17 +556,17 @@ bool toBoolean(const FieldDef& def, const QVariant& stored, QStringView owner)
 
 QDateTime toDateTime(const FieldDef& def, const QVariant& stored, QStringView owner)
 {
-    if (!stored.isValid() || stored.isNull())
+    if (isNullStored(stored))
         return {};
     switch (def.type) {
     case FieldType::DateTime:
     case FieldType::Date: {
-        const auto [date, time] = parseIso(stored.toString());
+        const auto [date, time] = parseIso(storedString(stored));
         return QDateTime(date, time);
     }
     case FieldType::Text:
     case FieldType::Memo: {
-        const QString t = blankTrimmed(stored.toString());
+        const QString t = blankTrimmed(storedString(stored));
         if (t.isEmpty())
             return {};
         const auto v = parseDisplayDate(t);
@@ -538,25 +582,25 @@ QDateTime toDateTime(const FieldDef& def, const QVariant& stored, QStringView ow
 
 QVariant toValue(const FieldDef& def, const QVariant& stored)
 {
-    if (!stored.isValid() || stored.isNull())
+    if (isNullStored(stored))
         return {};
     switch (def.type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
-        return QVariant(static_cast<int>(stored.toLongLong()));
+        return QVariant(static_cast<int>(storedInteger(stored)));
     case FieldType::Boolean:
-        return QVariant(stored.toLongLong() != 0);
+        return QVariant(storedInteger(stored) != 0);
     case FieldType::Float:
-        return QVariant(stored.toDouble());
+        return QVariant(storedFloat(stored));
     case FieldType::Text:
     case FieldType::Memo:
-        return QVariant(stored.toString());
+        return QVariant(storedString(stored));
     case FieldType::DateTime: {
-        const auto [date, time] = parseIso(stored.toString());
+        const auto [date, time] = parseIso(storedString(stored));
         return QVariant(QDateTime(date, time));
     }
     case FieldType::Date:
-        return QVariant(parseIso(stored.toString()).first);
+        return QVariant(parseIso(storedString(stored)).first);
     }
     return {};
 }

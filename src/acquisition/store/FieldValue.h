@@ -15,7 +15,12 @@
 #include <QTime>
 #include <QVariant>
 
+#include <string_view>
+
 namespace fluxport::acquisition::store::fieldvalue {
+
+// A schema name (plain ASCII) as text.
+QString nameText(std::string_view name);
 
 QVariant fromInteger(const FieldDef& def, qint64 value, QStringView owner);
 QVariant fromFloat(const FieldDef& def, double value, QStringView owner);

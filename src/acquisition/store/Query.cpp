@@ -8,19 +8,10 @@
 #include <QSqlQuery>
 
 namespace fluxport::acquisition::store {
-namespace {
-
-QString latin1(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-} // namespace
-
 Query::Query(TableStore& store, const QueryDef& definition)
     : m_store(&store)
     , m_def(&definition)
-    , m_name(latin1(definition.name))
+    , m_name(fieldvalue::nameText(definition.name))
     , m_errorPrefix(QStringLiteral("Abfrage ") + m_name)
 {
     for (const QueryColumn& c : definition.columns) {
@@ -91,7 +82,7 @@ void Query::readResult()
     QSqlQuery q(m_store->connection());
     q.setForwardOnly(true);
     const QString what = m_errorPrefix + QStringLiteral(" kann nicht ausgeführt werden");
-    if (!q.exec(latin1(m_def->sql)))
+    if (!q.exec(fieldvalue::nameText(m_def->sql)))
         throw StoreError(QStringLiteral("%1: %2").arg(what, q.lastError().text()));
     const int n = columnCount();
     while (q.next()) {

@@ -50,8 +50,9 @@ public:
 
     // Disconnects the store, then empties and opens "Kunden", "Kundenin",
     // "Anlagen", "Pruefer", "messung", "messwert" and "Hcheck" in this
-    // order. "MessungQuin" is not touched; mid and kunden_id keep their
-    // values.
+    // order (a pending row is stored by the disconnect, then emptied with
+    // the rest). "MessungQuin" is not touched; mid and kunden_id keep their
+    // values; filters stay as they were (each walk sets its own).
     void xziv_cleardb();
 
     // Declared first: the tables and the query refer to it.

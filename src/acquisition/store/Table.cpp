@@ -18,15 +18,10 @@ namespace {
 // memory while a filtered walk of a few rows is one statement.
 constexpr int BatchSize = 256;
 
-QString latin1(std::string_view s)
-{
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // Identifiers come from the schema constants only.
 QString quoted(std::string_view name)
 {
-    return u'"' + latin1(name) + u'"';
+    return u'"' + fieldvalue::nameText(name) + u'"';
 }
 
 QString sqlType(FieldType type)
@@ -101,7 +96,7 @@ struct Table::Statements
 Table::Table(TableStore& store, const TableDef& definition)
     : m_store(&store)
     , m_def(&definition)
-    , m_name(latin1(definition.name))
+    , m_name(fieldvalue::nameText(definition.name))
     , m_errorPrefix(QStringLiteral("Tabelle ") + m_name)
 {
     m_fields.reserve(definition.fields.size());
@@ -341,6 +336,7 @@ void Table::insertPending()
     m_batch.clear();
     m_batchPos = 0;
     m_batchComplete = false;
+    m_batchValid = false;
 }
 
 void Table::updatePending()
@@ -379,7 +375,14 @@ void Table::first()
 {
     requireOpen("Erster Datensatz");
     settlePending();
-    loadBatch(0);
+    // The export moves to the first row right after setting the filter,
+    // which read these rows already; read again only when something changed.
+    const bool batchStillFirst = m_batchValid && m_batchAfter == 0 &&
+                                 m_batchFilter == m_filterSerial &&
+                                 m_batchWrite == store().writeCount();
+    if (!batchStillFirst)
+        loadBatch(0);
+    m_batchPos = 0;
     if (m_batch.empty()) {
         clearBuffer();
         m_currentRowId = 0;
@@ -443,6 +446,7 @@ void Table::loadBatch(qint64 afterRowId)
     run(q, what);
     m_batch.clear();
     m_batchPos = 0;
+    m_batchValid = false;
     const int n = fieldCount();
     while (q.next()) {
         Row row;
@@ -461,6 +465,9 @@ void Table::loadBatch(qint64 afterRowId)
         throw StoreError(QStringLiteral("%1: %2").arg(what, error.text()));
     m_batchComplete = m_batch.size() < static_cast<std::size_t>(BatchSize);
     m_batchWrite = store().writeCount();
+    m_batchAfter = afterRowId;
+    m_batchFilter = m_filterSerial;
+    m_batchValid = true;
 }
 
 void Table::clearBuffer()
@@ -479,6 +486,7 @@ void Table::resetCursor()
     m_batch.clear();
     m_batchPos = 0;
     m_batchComplete = false;
+    m_batchValid = false;
 }
 
 void Table::setFilter(const QList<FilterTerm>& terms)
@@ -494,9 +502,11 @@ void Table::setFilter(const QList<FilterTerm>& terms)
     if (m_open && m_filtered) {
         settlePending();
         m_filter = std::move(conditions);
+        ++m_filterSerial;
         first();
     } else {
         m_filter = std::move(conditions);
+        ++m_filterSerial;
     }
 }
 
@@ -507,9 +517,11 @@ void Table::setFiltered(bool on)
     if (m_open) {
         settlePending();
         m_filtered = on;
+        ++m_filterSerial;
         first();
     } else {
         m_filtered = on;
+        ++m_filterSerial;
     }
 }
 

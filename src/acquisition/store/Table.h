@@ -6,20 +6,23 @@
 // Cursor rules the fetch and the export rely on:
 //  - append() starts a new pending row (insert mode, all fields null). A
 //    changed pending row is stored first; an unchanged one is dropped.
-//  - edit() makes the current row pending for change (edit mode); post()
-//    stores the pending row and leaves the cursor on it (browse mode);
-//    cancel() drops it.
+//  - edit() makes the current row pending for change (edit mode; nothing
+//    happens while a row is pending already); post() stores the pending row
+//    and leaves the cursor on it (browse mode); cancel() drops it.
 //  - first() and next() move in table order (the order rows were appended)
 //    over the rows the filter lets through; eof() is true when no row is
-//    left. Leaving a pending row by first(), next(), switching the filter or
-//    close() stores it when changed and drops it otherwise.
+//    left. When next() passes the last row, that row stays current (its
+//    fields still read); first() on no rows leaves no current row (fields
+//    null). Leaving a pending row by first(), next(), switching the filter
+//    or close() stores it when changed and drops it otherwise.
 //  - setFilter() takes field/value pairs joined by "and" (equality). Values
 //    are compared in the field's stored form (a text is brought to its
 //    Windows-1252 form and cut to the field's size, as a write would), so a
 //    value matches the rows it was stored from, and only those: the values
 //    are bound parameters, never part of the SQL text. A null value matches
 //    no row. setFiltered(true/false) switches the filter; while the filter is
-//    on, changing it or switching it off moves to the first row.
+//    on, changing it or switching it off moves to the first row. The filter
+//    and its switch stay as they are across close() and open().
 //  - open() moves to the first row. emptyTable() is allowed on a closed table.
 //
 // Walks read the rows in batches (a few hundred rows in memory at a time)
@@ -37,6 +40,7 @@
 #include "acquisition/store/Field.h"
 #include "acquisition/store/FieldDef.h"
 
+#include <QAnyStringView>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -168,6 +172,9 @@ private:
     std::size_t m_batchPos = 0;
     bool m_batchComplete = false; // no rows beyond the batch when it was read
     quint64 m_batchWrite = 0;     // the store's write count when it was read
+    qint64 m_batchAfter = 0;      // the rows follow this row id
+    quint64 m_batchFilter = 0;    // m_filterSerial when it was read
+    bool m_batchValid = false;
 
     struct Condition
     {
@@ -176,6 +183,7 @@ private:
     };
     std::vector<Condition> m_filter;
     bool m_filtered = false;
+    quint64 m_filterSerial = 0; // counts changes of the filter and its switch
 };
 
 } // namespace fluxport::acquisition::store

@@ -58,10 +58,13 @@ void TableStore::openConnection()
     if (!m_db.open())
         throw StoreError(QStringLiteral("%1 kann nicht geöffnet werden: %2")
                              .arg(fileText(m_fileName), m_db.lastError().text()));
-    // The file is scratch data, replaced at every start: no journal file and
-    // no syncing to disk, which would only cost time.
+    // The file is scratch data of this program alone, replaced at every
+    // start: no journal file and no syncing to disk, which would only cost
+    // time; the lock is kept while connected, so a read outside a
+    // transaction does not go back to the file system to look for writers.
     QSqlQuery q(m_db);
-    for (const QString& pragma : {QStringLiteral("PRAGMA journal_mode = MEMORY"),
+    for (const QString& pragma : {QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"),
+                                  QStringLiteral("PRAGMA journal_mode = MEMORY"),
                                   QStringLiteral("PRAGMA synchronous = OFF"),
                                   QStringLiteral("PRAGMA temp_store = MEMORY")}) {
         if (!q.exec(pragma)) {

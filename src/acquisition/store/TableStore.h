@@ -6,7 +6,8 @@
 //
 // The file is private to the running program and replaced at every start,
 // so it is written without journal on disk and without syncing; a crash can
-// leave it damaged, and the next start replaces it anyway.
+// leave it damaged, and the next start replaces it anyway. While connected
+// the store holds the file locked; other programs cannot read it then.
 //
 // Speed: run every phase that writes many rows inside one Transaction; a
 // row stored outside a transaction is a transaction of its own.

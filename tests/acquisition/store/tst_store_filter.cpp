@@ -1,0 +1,193 @@
+// Filter values are data, never SQL: customer numbers with quotes,
+// backslashes, wildcards or the word "and" match themselves and nothing
+// else, on the export's real filters (messung by KndNr and ANr).
+#include "StoreTestSchema.h"
+#include "acquisition/store/StoreError.h"
+#include "acquisition/store/schema/MessungSchema.h"
+#include "acquisition/store/schema/PrueferSchema.h"
+#include "support/TestMain.h"
+
+using namespace storetest;
+namespace schema = fluxport::acquisition::store::schema;
+
+namespace {
+
+// Customer numbers as an instrument or a customer document might hold them.
+const QStringList hostileNumbers = {
+    QStringLiteral("x\" and KndNr = \""),
+    QStringLiteral("a'b"),
+    QStringLiteral("a\"b"),
+    QStringLiteral("back\\slash"),
+    QStringLiteral("x\\"),
+    QStringLiteral("%"),
+    QStringLiteral("50%"),
+    QStringLiteral("and"),
+    QStringLiteral("1 and 1"),
+    QStringLiteral("' or '1'='1"),
+    QStringLiteral("___"),
+    QStringLiteral("a_c"),
+    QStringLiteral("*"),
+    QStringLiteral("1; DROP TABLE messung"),
+    QStringLiteral(""),
+};
+
+// Rows that a wildcard or an injected condition would match too.
+const QStringList decoys = {
+    QStringLiteral("abc"),   QStringLiteral("x"),    QStringLiteral("a"),
+    QStringLiteral("AND"),   QStringLiteral("150%"), QStringLiteral("backslash"),
+    QStringLiteral("a\\'b"), QStringLiteral("1"),    QStringLiteral("xyz"),
+};
+
+struct MessStore
+{
+    QTemporaryDir dir;
+    TableStore store;
+    Table mess{store, schema::messung};
+
+    MessStore()
+    {
+        store.setDatabaseFileName(QDir(dir.path()).filePath(QStringLiteral("tmp.ABS")));
+        store.createDatabase();
+        mess.createTable();
+        mess.open();
+    }
+
+    void add(int mid, const QString& kndnr, const QString& anr)
+    {
+        mess.append();
+        mess.field("MID").setInteger(mid);
+        mess.field("KndNr").setText(kndnr);
+        mess.field("ANr").setText(anr);
+        mess.post();
+    }
+
+    QList<int> matches(const QList<FilterTerm>& terms)
+    {
+        mess.setFilter(terms);
+        mess.setFiltered(true);
+        QList<int> mids;
+        for (mess.first(); !mess.eof(); mess.next())
+            mids << mess.field("MID").asInteger();
+        mess.setFiltered(false);
+        return mids;
+    }
+};
+
+} // namespace
+
+class TestStoreFilter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hostileCustomerNumberMatchesOnlyItself_data();
+    void hostileCustomerNumberMatchesOnlyItself();
+    void hostileValueInSecondTerm();
+    void numberComparedWithTextField();
+    void valueComparedInStoredForm();
+    void nullValueMatchesNothing();
+    void integerFilterOnKey();
+};
+
+void TestStoreFilter::hostileCustomerNumberMatchesOnlyItself_data()
+{
+    QTest::addColumn<QString>("kndnr");
+    for (const QString& n : hostileNumbers)
+        QTest::newRow(qPrintable(n.isEmpty() ? QStringLiteral("<empty>") : n)) << n;
+}
+
+void TestStoreFilter::hostileCustomerNumberMatchesOnlyItself()
+{
+    QFETCH(QString, kndnr);
+    MessStore s;
+    int mid = 0;
+    for (const QString& d : decoys)
+        s.add(++mid, d, QStringLiteral("01"));
+    int expected = 0;
+    for (const QString& n : hostileNumbers) {
+        s.add(++mid, n, QStringLiteral("01"));
+        if (n == kndnr)
+            expected = mid;
+    }
+    s.add(++mid, kndnr, QStringLiteral("02")); // another installation
+
+    QCOMPARE(s.matches({{"KndNr", kndnr}, {"ANr", QStringLiteral("01")}}), QList<int>{expected});
+    QCOMPARE(s.matches({{"KndNr", kndnr}}), (QList<int>{expected, mid}));
+    QCOMPARE(s.mess.rowCount(), mid); // nothing dropped or changed
+}
+
+void TestStoreFilter::hostileValueInSecondTerm()
+{
+    MessStore s;
+    s.add(1, QStringLiteral("K1"), QStringLiteral("01"));
+    s.add(2, QStringLiteral("K1"), QStringLiteral("01\" or ANr = \"02"));
+    s.add(3, QStringLiteral("K1"), QStringLiteral("02"));
+    QCOMPARE(
+        s.matches({{"KndNr", QStringLiteral("K1")}, {"ANr", QStringLiteral("01\" or ANr = \"02")}}),
+        QList<int>{2});
+    QCOMPARE(s.matches({{"KndNr", QStringLiteral("K1")}, {"ANr", QStringLiteral("01")}}),
+             QList<int>{1});
+}
+
+void TestStoreFilter::numberComparedWithTextField()
+{
+    MessStore s;
+    s.add(1, QStringLiteral("7"), QStringLiteral("01"));
+    s.add(2, QStringLiteral("07"), QStringLiteral("01"));
+    QCOMPARE(s.matches({{"KndNr", 7}}), QList<int>{1});
+}
+
+void TestStoreFilter::valueComparedInStoredForm()
+{
+    QTemporaryDir dir;
+    TableStore store;
+    Table pruefer(store, schema::pruefer);
+    store.setDatabaseFileName(QDir(dir.path()).filePath(QStringLiteral("tmp.ABS")));
+    store.createDatabase();
+    pruefer.createTable();
+    pruefer.open();
+    // Nr is text 10: the longer number was stored cut, the Polish letter as '?'.
+    pruefer.append();
+    pruefer.field("Nr").setText(QStringLiteral("12345678901234"));
+    pruefer.field("Name").setText(QStringLiteral("lang"));
+    pruefer.append();
+    pruefer.field("Nr").setText(QStringLiteral("Ł1"));
+    pruefer.field("Name").setText(QStringLiteral("polnisch"));
+    pruefer.post();
+    auto names = [&](const QString& nr) {
+        pruefer.setFilter({{"Nr", nr}});
+        pruefer.setFiltered(true);
+        QStringList result;
+        for (pruefer.first(); !pruefer.eof(); pruefer.next())
+            result << pruefer.field("Name").asText();
+        pruefer.setFiltered(false);
+        return result;
+    };
+    QCOMPARE(names(QStringLiteral("12345678901234")), QStringList{QStringLiteral("lang")});
+    QCOMPARE(names(QStringLiteral("1234567890")), QStringList{QStringLiteral("lang")});
+    QCOMPARE(names(QStringLiteral("Ł1")), QStringList{QStringLiteral("polnisch")});
+    QCOMPARE(names(QStringLiteral("123")), QStringList{});
+}
+
+void TestStoreFilter::nullValueMatchesNothing()
+{
+    MessStore s;
+    s.add(1, QStringLiteral("K1"), QStringLiteral("01"));
+    s.mess.append();
+    s.mess.field("MID").setInteger(2); // KndNr stays null
+    s.mess.post();
+    QCOMPARE(s.matches({{"KndNr", QVariant()}}), QList<int>{});
+    QCOMPARE(s.matches({{"KndNr", QString()}}), QList<int>{});
+}
+
+void TestStoreFilter::integerFilterOnKey()
+{
+    MessStore s;
+    for (int i = 1; i <= 5; ++i)
+        s.add(i * 10, QStringLiteral("K"), QStringLiteral("01"));
+    QCOMPARE(s.matches({{"mid", 30}}), QList<int>{30});
+    QCOMPARE(s.matches({{"MID", QStringLiteral("40")}}), QList<int>{40});
+    QVERIFY_THROWS_EXCEPTION(StoreError, s.mess.setFilter({{"MID", QStringLiteral("40 or 1=1")}}));
+}
+
+FLUXPORT_TEST_MAIN(TestStoreFilter)
+#include "tst_store_filter.moc"

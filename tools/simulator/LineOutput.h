@@ -1,0 +1,61 @@
+#pragma once
+// The instrument's transmitter: puts answer bytes on the line over time.
+// Bytes never leave synchronously from send(); they are emitted from the
+// event loop, after the segment's pause, paced at the baud rate when one is
+// set (10 bits a byte, a byte counted once all its bits are out). Timers
+// only, no sleeping.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <deque>
+
+namespace fluxport::sim {
+
+class LineOutput : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LineOutput(QObject* parent = nullptr);
+
+    // 0: no pacing (the default).
+    void setBaud(int bitsPerSecond);
+    int baud() const { return m_baud; }
+
+    // Queues `bytes` to start `pauseMs` milliseconds after the line is free
+    // for them (the segments before have left).
+    void send(const QByteArray& bytes, int pauseMs = 0);
+    // Queues the hang-up behind everything queued so far.
+    void hangUpWhenSent();
+    // True once the hang-up happened; nothing is sent any more.
+    bool down() const { return m_down; }
+
+signals:
+    void bytesOut(const QByteArray& bytes);
+    void hungUp();
+
+private:
+    struct Segment
+    {
+        QByteArray bytes;
+        int pauseMs = 0;
+        bool hangUp = false;
+    };
+    void enqueue(Segment segment);
+    void pump();
+    void wakeIn(qint64 nanoseconds);
+
+    std::deque<Segment> m_queue;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_headSince = 0; // ns: when the head segment got the line
+    qint64 m_headStart = 0; // ns: when its first bit left
+    bool m_headStarted = false;
+    qsizetype m_headSent = 0;
+    int m_baud = 0;
+    bool m_down = false;
+};
+
+} // namespace fluxport::sim

@@ -1,0 +1,124 @@
+// fluxport-sim: a simulated analyser on a pseudo-terminal. Prints the device
+// path as its first line, serves until SIGINT or SIGTERM, exits 0. Exit 2:
+// bad options or profile; 1: the pty, the log or the link could not be made.
+
+#include "simulator/Instrument.h"
+#include "simulator/ProfileJson.h"
+#include "simulator/PtyServer.h"
+#include "simulator/SignalWatcher.h"
+#include "simulator/SimOptions.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace fluxport::sim;
+
+namespace {
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "fluxport-sim: %s\n", text.toLocal8Bit().constData());
+}
+
+// A stale link of an earlier run is replaced; anything else at the path is
+// left alone.
+bool makeLink(const QString& link, const QString& target)
+{
+    const QByteArray path = QFile::encodeName(link);
+    if (QFileInfo(link).isSymLink())
+        ::unlink(path.constData());
+    if (::symlink(QFile::encodeName(target).constData(), path.constData()) != 0) {
+        printError(QStringLiteral("cannot make the link %1: %2")
+                       .arg(link, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    return true;
+}
+
+void removeLink(const QString& link, const QString& target)
+{
+    const QFileInfo info(link);
+    if (info.isSymLink() && info.symLinkTarget() == QFileInfo(target).absoluteFilePath())
+        ::unlink(QFile::encodeName(link).constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SimOptions options;
+    QString error;
+    if (!parseSimOptions(app.arguments(), &options, &error)) {
+        printError(error);
+        std::fputs(simUsage().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(simUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    const std::optional<Profile> profile = profileForOptions(options, &error);
+    if (!profile) {
+        printError(error);
+        return 2;
+    }
+    if (options.printProfile) {
+        const QByteArray json = profileToJson(*profile);
+        std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+        return 0;
+    }
+
+    Instrument instrument(*profile);
+    if (!instrument.profileErrors().isEmpty()) {
+        for (const QString& problem : instrument.profileErrors())
+            printError(problem);
+        return 2;
+    }
+    instrument.setBaud(options.baud);
+
+    QFile log;
+    if (!options.logFile.isEmpty()) {
+        log.setFileName(options.logFile);
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            printError(QStringLiteral("%1: %2").arg(options.logFile, log.errorString()));
+            return 1;
+        }
+        QObject::connect(&instrument, &Instrument::commandReceived, &log,
+                         [&log](const QString& line) {
+                             log.write(line.toLatin1() + '\n');
+                             log.flush();
+                         });
+    }
+
+    SignalWatcher signalWatcher;
+    if (!signalWatcher.install(&error)) {
+        printError(error);
+        return 1;
+    }
+    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app,
+                     &QCoreApplication::quit);
+
+    PtyServer server(instrument);
+    if (!server.start(&error)) {
+        printError(error);
+        return 1;
+    }
+    QObject::connect(&server, &PtyServer::lineClosed,
+                     [] { std::fputs("fluxport-sim: the line hung up\n", stderr); });
+
+    // The link first: whoever reads the first line may use the link at once.
+    if (!options.linkPath.isEmpty() && !makeLink(options.linkPath, server.devicePath()))
+        return 1;
+    std::printf("%s\n", server.devicePath().toLocal8Bit().constData());
+    std::fflush(stdout);
+
+    app.exec();
+    if (!options.linkPath.isEmpty())
+        removeLink(options.linkPath, server.devicePath());
+    return 0;
+}
