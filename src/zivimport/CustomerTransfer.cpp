@@ -122,8 +122,10 @@ TransferResult CustomerTransfer::xziv_read(const QString& docFile, const QString
         return writeResult(resultFile, false, QString::fromUtf16(texts::kErrorOpen));
 
     try {
-        m_tables.xziv_cleardb();
+        // First, so that no failure from here on reports an earlier job's
+        // transmission.
         clearReadRecord(m_state.f);
+        m_tables.xziv_cleardb();
 
         m_status.setStatus(QString::fromUtf16(texts::kStatusReading));
         QCoreApplication::processEvents();
