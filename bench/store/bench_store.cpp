@@ -60,8 +60,8 @@ int run(int measurements)
     ScratchTables t;
     t.FormCreate(dir.path() + QStringLiteral("/vkm"));
     t.xziv_cleardb();
-    const int installations = (measurements + MeasurementsPerInstallation - 1) /
-                              MeasurementsPerInstallation;
+    const int installations =
+        (measurements + MeasurementsPerInstallation - 1) / MeasurementsPerInstallation;
     const double startMb = peakMegabytes();
 
     QElapsedTimer timer;

@@ -13,7 +13,8 @@
 // Writing needs the table in edit or insert mode (Table::edit/append) and
 // marks the pending row changed. Values are converted to the field's type:
 //  - Text: the Windows-1252 form of the text (a character the code page
-//    cannot hold becomes '?'), cut to the field's size without error.
+//    cannot hold becomes '?'), cut to the field's size without error; an
+//    empty text (also a null QString) is stored as empty text, not as null.
 //    Memo: the same without a size.
 //  - Integer / SmallInt: 32-bit / 16-bit signed; a value outside the range
 //    throws. Floats are rounded (halves away from zero).

@@ -336,13 +336,24 @@ QVariant fromBoolean(const FieldDef& def, bool value, QStringView owner)
     notConvertible(def, owner, QStringLiteral("Ein Wahrheitswert"));
 }
 
+namespace {
+QString nonNull(QString s)
+{
+    if (s.isNull())
+        return QStringLiteral("");
+    return s;
+}
+} // namespace
+
 QVariant fromText(const FieldDef& def, const QString& value, QStringView owner)
 {
     switch (def.type) {
+    // A text that was set is stored as text, also when it is empty: only a
+    // field never set stays null. (A null QString would bind as NULL.)
     case FieldType::Text:
-        return QVariant(cp1252Form(value).left(def.size > 0 ? def.size : DefaultTextSize));
+        return QVariant(nonNull(cp1252Form(value).left(def.size > 0 ? def.size : DefaultTextSize)));
     case FieldType::Memo:
-        return QVariant(cp1252Form(value));
+        return QVariant(nonNull(cp1252Form(value)));
     default:
         break;
     }

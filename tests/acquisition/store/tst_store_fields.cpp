@@ -28,6 +28,7 @@ private slots:
     void textCutToFieldInCp1252Form();
     void memoKeepsLongText();
     void smallIntRange();
+    void emptyTextIsNotNull();
     void clearSetsNull();
 };
 
@@ -320,6 +321,25 @@ void TestStoreFields::smallIntRange()
     QVERIFY_THROWS_EXCEPTION(StoreError, s.table.field("Small").setInteger(32768));
     QVERIFY_THROWS_EXCEPTION(StoreError, s.table.field("Small").setInteger(-32769));
     QCOMPARE(s.table.field("Small").asInteger(), 32767);
+}
+
+void TestStoreFields::emptyTextIsNotNull()
+{
+    SampleStore s;
+    s.table.append();
+    s.table.field("Nr").setInteger(1);
+    s.table.field("Name").setText(QString());
+    s.table.field("Note").setText(QStringLiteral(""));
+    QVERIFY(!s.table.field("Name").isNull());
+    s.table.post();
+    s.store.disconnect();
+    s.table.open();
+    QVERIFY(!s.table.field("Name").isNull());
+    QVERIFY(!s.table.field("Note").isNull());
+    QCOMPARE(s.table.field("Name").asText(), QString());
+    s.table.setFilter({{"Name", QStringLiteral("")}});
+    s.table.setFiltered(true);
+    QCOMPARE(s.walk(), QList<int>{1});
 }
 
 void TestStoreFields::clearSetsNull()
