@@ -59,9 +59,13 @@ inline sim::Profile legacyWithoutProbe()
 
 struct TransferRig
 {
-    TransferRig(const sim::Profile& profile, link::Protocol protocol)
+    TransferRig(
+        const sim::Profile& profile, link::Protocol protocol,
+        const common::InstrumentCodes& instrumentCodes = common::InstrumentCodes::defaults())
         : instrument(std::make_unique<sim::Instrument>(profile))
+        , codes(instrumentCodes)
     {
+        instrument->setCodes(codes);
         link.setDeviceFactory([this](const QString&) -> std::unique_ptr<QIODevice> {
             if (refuseOpen)
                 return nullptr;
@@ -103,8 +107,8 @@ struct TransferRig
     zivexport::XmlToolkit xml{messages};
     zivexport::ZivBuilder builder{xml, [] { return kGuid; }};
     RecordingStatus status;
-    CustomerTransfer transfer{
-        link, tables, state, reader, builder, status, common::InstrumentCodes::defaults()};
+    common::InstrumentCodes codes;
+    CustomerTransfer transfer{link, tables, state, reader, builder, status, codes};
 };
 
 // A transmission result as the office software receives it: ISO-8859-1,

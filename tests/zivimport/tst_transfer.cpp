@@ -163,6 +163,7 @@ private slots:
     void readBackGivesWhatWasSent_data();
     void readBackGivesWhatWasSent();
     void resultCannotBeWritten();
+    void keysComeFromTheSettings();
 };
 
 void TestTransfer::fourAnswerForm_data()
@@ -414,6 +415,22 @@ void TestTransfer::resultCannotBeWritten()
     QCOMPARE(rig.messages.texts(common::RecordingMessageSink::Kind::Info),
              QStringList{u"Kann Datei nicht schreiben: "_s + rig.path(u"missing/result.xml"_s)});
     QCOMPARE(rig.instrument->memory().customerCount(), 4);
+}
+
+// The service-mode, unlock and erase commands are the product's settings.
+void TestTransfer::keysComeFromTheSettings()
+{
+    common::InstrumentCodes codes;
+    codes.serviceCode = u"123"_s;
+    codes.unlockCode = u"0123456789"_s;
+    codes.clearCode = u"987654321"_s;
+    TransferRig rig(legacyWithoutProbe(), link::Protocol::legacy, codes);
+    QVERIFY(rig.writeFile(u"send.xml"_s, kTwoCustomers));
+    QVERIFY(rig.send(u"send.xml"_s).succeeded());
+    QVERIFY(sameLines(rig.instrument->wireLog(),
+                      QStringList{u"R001"_s, u"SERVICE123"_s, u"R001"_s, u"R004"_s,
+                                  u"W0123456789"_s, u"W3071"_s, u"W987654321"_s} +
+                          commands(shortRecords())));
 }
 
 FLUXPORT_TEST_MAIN(TestTransfer)
