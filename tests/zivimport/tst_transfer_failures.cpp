@@ -100,6 +100,8 @@ class TestTransferFailures : public QObject
 private slots:
     void completeTrafficOfTheDocument_data();
     void completeTrafficOfTheDocument();
+    void missedWakeUp_data();
+    void missedWakeUp();
     void missingDocument();
     void brokenDocument();
     void lineCannotBeOpened();
@@ -136,6 +138,39 @@ void TestTransferFailures::completeTrafficOfTheDocument()
     QVERIFY(sameLines(rig.instrument->wireLog(), traffic));
     QVERIFY(sameBytes(rig.readFile(u"result.xml"_s),
                       resultDocument(u"TX-9"_s, kInstrumentOfDocument, true)));
+}
+
+void TestTransferFailures::missedWakeUp_data()
+{
+    completeTrafficOfTheDocument_data();
+}
+
+// An instrument that sleeps through the first "R001" still gets everything,
+// the service-mode command of the older family included (without it the
+// unlock, the erase and every record would be refused).
+void TestTransferFailures::missedWakeUp()
+{
+    QFETCH(sim::Profile, profile);
+    QFETCH(link::Protocol, protocol);
+    QFETCH(QStringList, traffic);
+    TransferRig rig(profile, protocol);
+    sim::Faults asleep;
+    asleep.silent.fromCommand = 1;
+    rig.instrument->setFaults(asleep);
+    int lines = 0;
+    QObject::connect(rig.instrument.get(), &sim::Instrument::commandReceived, rig.instrument.get(),
+                     [&](const QString&) {
+                         if (++lines == 2)
+                             rig.instrument->setFaults({});
+                     });
+    QVERIFY(rig.writeFile(u"send.xml"_s, kDocument));
+
+    const TransferResult r = rig.send(u"send.xml"_s);
+
+    QVERIFY(r.succeeded());
+    QVERIFY(sameLines(rig.instrument->wireLog(), traffic));
+    QCOMPARE(rig.messages.texts(Kind::Info), QStringList{kNoAnswer});
+    QCOMPARE(rig.instrument->memory().customerCount(), 3);
 }
 
 void TestTransferFailures::missingDocument()
