@@ -19,6 +19,7 @@
 #include "zivimport/CustomerTransfer.h"
 #include "zivimport/reader/ZivReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
