@@ -9,13 +9,14 @@ constexpr int yearLen = 4;
 constexpr qint32 earliestYear = 1900; // a number up to this is part of the type
 } // namespace
 
-void xziv_xtract_year_str(QString& text, QString& year)
+bool xziv_xtract_year_str(QString& text, QString& year)
 {
     const QString tail = text.right(yearLen);
-    if (common::StrInt(tail) > earliestYear) {
-        year = tail;
-        text.chop(tail.size());
-    }
+    if (common::StrInt(tail) <= earliestYear)
+        return false;
+    year = tail;
+    text.chop(tail.size());
+    return true;
 }
 
 } // namespace fluxport::acquisition

@@ -10,6 +10,7 @@ namespace fluxport::acquisition {
 // number (StrInt) greater than 1900, they become `year` and are cut off
 // `text` (a blank in front of them stays: "Vitola 2015" gives "Vitola " and
 // "2015"). Otherwise neither changes; `year` keeps what the caller put in.
-void xziv_xtract_year_str(QString& text, QString& year);
+// Returns whether a year was found.
+bool xziv_xtract_year_str(QString& text, QString& year);
 
 } // namespace fluxport::acquisition
