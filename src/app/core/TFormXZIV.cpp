@@ -1,7 +1,6 @@
 #include "app/core/TFormXZIV.h"
 
 #include "acquisition/store/StoreError.h"
-#include "common/Version.h"
 #include "zivexport/document/ResultDocuments.h"
 
 namespace fluxport::app {
@@ -10,7 +9,6 @@ TFormXZIV::TFormXZIV(link::InstrumentLink& link, common::MessageSink& messages,
                      common::StatusSink& status, common::DiagnosticLog& log,
                      const common::InstrumentCodes& codes)
     : m_link(link)
-    , m_messages(messages)
     , m_status(status)
     , m_log(log)
     , m_codes(codes)
@@ -19,6 +17,7 @@ TFormXZIV::TFormXZIV(link::InstrumentLink& link, common::MessageSink& messages,
     , m_reader(messages)
     , m_export(m_tables, m_state, m_builder)
     , m_fetch(m_link, m_tables, m_state, m_builder, m_reader, m_export, m_status, m_log, m_codes)
+    , m_transfer(m_link, m_tables, m_state, m_reader, m_builder, m_status, m_codes)
 {}
 
 TFormXZIV::~TFormXZIV() = default;
@@ -75,10 +74,7 @@ void TFormXZIV::xziv_clear_device_info()
 
 bool TFormXZIV::xziv_read(const QString& fileName, const QString& resultFile)
 {
-    (void)fileName;
-    return zivexport::xziv_write_transmissionResult(
-        m_builder, resultFile, m_state.f, false,
-        QStringLiteral("Kommunikationsfehler 1 mit Geraet!"));
+    return m_transfer.xziv_read(fileName, resultFile).succeeded();
 }
 
 } // namespace fluxport::app

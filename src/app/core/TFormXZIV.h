@@ -22,6 +22,7 @@
 #include "zivexport/CustomerExport.h"
 #include "zivexport/document/XmlToolkit.h"
 #include "zivexport/document/ZivBuilder.h"
+#include "zivimport/CustomerTransfer.h"
 #include "zivimport/reader/ZivReader.h"
 
 #include <QString>
@@ -75,7 +76,6 @@ private:
     void disconnectStore() noexcept;
 
     link::InstrumentLink& m_link;
-    common::MessageSink& m_messages;
     common::StatusSink& m_status;
     common::DiagnosticLog& m_log;
     common::InstrumentCodes m_codes;
@@ -87,6 +87,7 @@ private:
     zivimport::ZivReader m_reader;
     zivexport::CustomerExport m_export;
     acquisition::FetchSequence m_fetch;
+    zivimport::CustomerTransfer m_transfer;
 
     QString m_storeProblem;
 };
