@@ -47,40 +47,36 @@ QString text(QWidget& w, const char* name)
     return u"<missing>"_s;
 }
 
-// Runs `step` every 20 ms while a job pumps events; `step` returns true when
-// it is done.
-class Poller : public QObject
+// Runs `action` once, from the event loop, while the job waits for the
+// answer to `command`: the moment is fixed by the wire, not by a clock.
+class OnCommand : public QObject
 {
 public:
-    explicit Poller(std::function<bool()> step)
-        : m_step(std::move(step))
+    OnCommand(sim::Instrument& instrument, const QString& command, std::function<void()> action)
+        : m_action(std::move(action))
     {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_step())
-                m_timer.stop();
-        });
-        m_timer.start(20);
+        connect(&instrument, &sim::Instrument::commandReceived, this,
+                [this, command](const QString& line) {
+                    if (line == command && !m_posted) {
+                        m_posted = true;
+                        QTimer::singleShot(0, this, [this] {
+                            m_action();
+                            m_ran = true;
+                        });
+                    }
+                });
     }
-    bool done() const { return !m_timer.isActive(); }
+    bool ran() const { return m_ran; }
 
 private:
-    std::function<bool()> m_step;
-    QTimer m_timer;
+    std::function<void()> m_action;
+    bool m_posted = false;
+    bool m_ran = false;
 };
 
 int countOf(const QStringList& lines, const QString& command)
 {
     return int(std::count(lines.begin(), lines.end(), command));
-}
-
-// Answers to measurement commands come late, so a fetch lasts long enough
-// to be interrupted.
-void slowMeasurements(sim::Instrument& instrument)
-{
-    sim::Faults faults;
-    faults.delay.ms = 150;
-    faults.delay.on = QStringList{u"R302"_s};
-    instrument.setFaults(faults);
 }
 
 } // namespace
@@ -373,16 +369,12 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         auto* progress = control<QProgressBar>(*w, "ProgressFetch");
-        int progressSeen = 0;
-        QStringList statusSeen;
-        Poller watch([&] {
-            const QString status = text(*w, "LabelStatus");
-            if (statusSeen.isEmpty() || statusSeen.last() != status)
-                statusSeen << status;
-            if (progress->isVisible())
-                progressSeen = std::max(progressSeen, progress->value());
-            return false;
-        });
+        QList<int> progressSeen;
+        connect(progress, &QProgressBar::valueChanged, this,
+                [&](int value) { progressSeen << value; });
+        bool progressShown = false;
+        OnCommand midway(*rig.instrument, u"R30200005"_s,
+                         [&] { progressShown = progress->isVisible(); });
 
         QTest::mouseClick(control<QPushButton>(*w, "BTHolen"), Qt::LeftButton);
 
@@ -390,8 +382,11 @@ private slots:
                  qPrintable(rig.recorder.texts(Kind::Error).join(u'|')));
         QCOMPARE(text(*w, "LabelStatus"), u"Fertig"_s);
         QVERIFY(!progress->isVisible());
-        QVERIFY(progressSeen > 0);
-        QVERIFY(statusSeen.contains(u"Starten"_s) || statusSeen.contains(u"Messungen: 1"_s));
+        // Eight customer records and twelve measurements, one step each.
+        QVERIFY(midway.ran());
+        QVERIFY(progressShown);
+        QCOMPARE(progress->maximum(), 20);
+        QCOMPARE(progressSeen.last(), 20);
         const ZivDocumentProbe doc = ZivDocumentProbe::read(fetch);
         QVERIFY2(doc.ok, qPrintable(doc.error));
         QCOMPARE(doc.text(u"/InstrumentToPc/Instrument/Type"_s), u"NX41"_s);
@@ -449,23 +444,21 @@ private slots:
     {
         WindowRig rig;
         rig.plugInstrument();
-        slowMeasurements(*rig.instrument);
         const QString fetch = rig.path(u"fetch.xml"_s);
         rig.store(u"VON"_s, fetch);
         rig.store(u"ZUM"_s, rig.path(u"kunden.xml"_s));
         auto w = rig.open();
-        int clicks = 0;
-        Poller clicker([&] {
-            if (!text(*w, "LabelStatus").startsWith(u"Messungen: "_s))
-                return false;
+        auto clickBoth = [&] {
             QTest::mouseClick(control<QPushButton>(*w, "BTHolen"), Qt::LeftButton);
             QTest::mouseClick(control<QPushButton>(*w, "BTSenden"), Qt::LeftButton);
-            return ++clicks == 3;
-        });
+        };
+        OnCommand duringCustomers(*rig.instrument, u"R30310002"_s, clickBoth);
+        OnCommand duringMeasurements(*rig.instrument, u"R30200003"_s, clickBoth);
 
         QTest::mouseClick(control<QPushButton>(*w, "BTHolen"), Qt::LeftButton);
 
-        QCOMPARE(clicks, 3);
+        QVERIFY(duringCustomers.ran());
+        QVERIFY(duringMeasurements.ran());
         QVERIFY(rig.recorder.entries().isEmpty());
         QCOMPARE(countOf(rig.instrument->wireLog(), u"R004"_s), 1);
         QCOMPARE(countOf(rig.instrument->wireLog(), u"R30200011"_s), 1);
@@ -479,24 +472,20 @@ private slots:
     {
         WindowRig rig;
         rig.plugInstrument();
-        slowMeasurements(*rig.instrument);
         const QString fetch = rig.path(u"fetch.xml"_s);
         rig.store(u"VON"_s, fetch);
         auto w = rig.open();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         bool stillOpen = false;
-        Poller closer([&] {
-            if (!text(*w, "LabelStatus").startsWith(u"Messungen: "_s))
-                return false;
+        OnCommand closer(*rig.instrument, u"R30200003"_s, [&] {
             w->close();
             stillOpen = w->isVisible();
-            return true;
         });
 
         QTest::mouseClick(control<QPushButton>(*w, "BTHolen"), Qt::LeftButton);
 
-        QVERIFY(closer.done());
+        QVERIFY(closer.ran());
         QVERIFY(stillOpen);
         QVERIFY(!w->isVisible());
         QCOMPARE(rig.recorder.texts(Kind::Error), QStringList{u"Abbruch durch Benutzer!"_s});
@@ -531,20 +520,19 @@ private slots:
     {
         WindowRig rig;
         rig.plugInstrument();
-        slowMeasurements(*rig.instrument);
         const QString fetch = rig.path(u"fetch.xml"_s);
         rig.arguments = {u"-R"_s, QString(), fetch};
         auto w = rig.open();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        Poller closer([&] {
-            if (!text(*w, "LabelStatus").startsWith(u"Messungen: "_s))
-                return false;
+        bool stillOpen = false;
+        OnCommand closer(*rig.instrument, u"R30200003"_s, [&] {
             QTest::mouseClick(control<QPushButton>(*w, "Schliessen"), Qt::LeftButton);
             w->close();
-            return true;
+            stillOpen = w->isVisible();
         });
+        w->show();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.exitCodes.isEmpty(), 60000);
+        QVERIFY(closer.ran());
+        QVERIFY(stillOpen);
         QCOMPARE(rig.exitCodes, QList<int>{1});
         QVERIFY(w->isVisible());
         QCOMPARE(rig.recorder.texts(Kind::Error), QStringList{u"Abbruch durch Benutzer!"_s});
