@@ -272,6 +272,51 @@ private slots:
         QCOMPARE(receiver.arrivals.last().second, 215);
         QVERIFY(receiver.arrivals.last().first >= 215LL * 1'000'000'000 / 960 - 1'000'000);
     }
+
+    // The command's own ten bytes take their time on a paced line before the
+    // instrument can answer: the answer's first byte comes no sooner than 11
+    // byte times (10 in, 1 out) after the write; of two commands written at
+    // once the second answer ends no sooner than 14 byte times after it.
+    void pacedCommandsTakeTheirTimeToArrive()
+    {
+        Instrument instrument(defaultProfile());
+        instrument.setBaud(9600);
+        SimulatorDevice device(instrument);
+        QVERIFY(device.open(QIODevice::ReadWrite));
+        Receiver receiver(device);
+        device.write("R30200000\r");
+        QTRY_VERIFY_WITH_TIMEOUT(!receiver.arrivals.isEmpty(), kTimeoutMs);
+        QVERIFY2(receiver.arrivals.first().first >= 11LL * 1'000'000'000 / 960,
+                 qPrintable(u"first byte after %1 ns"_s.arg(receiver.arrivals.first().first)));
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.bytes.size(), 215, kTimeoutMs);
+
+        // A fresh line, so that the receiver's clock starts with the write.
+        Instrument other(defaultProfile());
+        other.setBaud(9600);
+        SimulatorDevice otherDevice(other);
+        QVERIFY(otherDevice.open(QIODevice::ReadWrite));
+        Receiver second(otherDevice);
+        otherDevice.write("R001\rR007\r");
+        QTRY_COMPARE_WITH_TIMEOUT(second.bytes, QByteArray("NX41\rVKM\r"), kTimeoutMs);
+        // "R001\r" in (5), "NX41\r" out (5) while "R007\r" comes in, "VKM\r" out (4).
+        QVERIFY2(second.arrivals.last().first >= 14LL * 1'000'000'000 / 960,
+                 qPrintable(u"last byte after %1 ns"_s.arg(second.arrivals.last().first)));
+    }
+
+    // The totals count what went over the line: lines, bytes in with their
+    // terminators, answer bytes out (a line without answer adds none).
+    void theTotalsCountTheLine()
+    {
+        Instrument instrument(defaultProfile());
+        SimulatorDevice device(instrument);
+        QVERIFY(device.open(QIODevice::ReadWrite));
+        device.write("R001\rOPENBTTDA\rR7\r");
+        QTRY_COMPARE_WITH_TIMEOUT(device.bytesAvailable(), 7, kTimeoutMs);
+        QCOMPARE(device.readAll(), QByteArray("NX41\r?\r"));
+        QCOMPARE(instrument.totals().commands, 3);
+        QCOMPARE(instrument.totals().bytesIn, 18);
+        QCOMPARE(instrument.totals().bytesOut, 7);
+    }
 };
 
 FLUXPORT_TEST_MAIN(TestSimLine)

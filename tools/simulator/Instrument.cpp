@@ -16,6 +16,8 @@ Instrument::Instrument(const Profile& profile, QObject* parent)
     , m_handler(profile, m_memory)
 {
     setFaults(profile.faults);
+    connect(&m_output, &LineOutput::bytesOut, this,
+            [this](const QByteArray& bytes) { m_totals.bytesOut += bytes.size(); });
     connect(&m_output, &LineOutput::bytesOut, this, &Instrument::bytesOut);
     connect(&m_output, &LineOutput::hungUp, this, &Instrument::lineDropped);
 }
@@ -30,6 +32,13 @@ void Instrument::setFaults(const Faults& faults)
 
 void Instrument::receive(QByteArrayView bytes)
 {
+    m_totals.bytesIn += bytes.size();
+    // On a paced line byte k of this chunk arrives (k + 1) byte times after
+    // the line is free for it.
+    const qint64 byteNs = m_output.byteNs();
+    const qint64 arrivalStart = std::max(m_inputFreeNs, m_output.nowNs());
+    m_inputFreeNs = arrivalStart + bytes.size() * byteNs;
+    qsizetype offset = 0;
     while (!bytes.isEmpty()) {
         if (m_hangingUp || m_output.down())
             return;
@@ -40,26 +49,27 @@ void Instrument::receive(QByteArrayView bytes)
         if (cr < 0)
             return;
         bytes = bytes.sliced(cr + 1);
+        offset += cr + 1;
         const QString line = QString::fromLatin1(m_pending);
         m_pending.clear();
-        processLine(line);
+        processLine(line, arrivalStart + offset * byteNs);
     }
 }
 
-void Instrument::processLine(const QString& line)
+void Instrument::processLine(const QString& line, qint64 receivedNs)
 {
-    ++m_commandCount;
+    ++m_totals.commands;
     if (m_keepWireLog)
         m_wireLog.append(line);
     emit commandReceived(line);
 
-    if (m_faults.hangUp.active() && m_commandCount == m_faults.hangUp.afterCommand) {
+    if (m_faults.hangUp.active() && m_totals.commands == m_faults.hangUp.afterCommand) {
         m_hangingUp = true;
         m_output.hangUpWhenSent();
         return;
     }
     const SilentFault& silent = m_faults.silent;
-    if ((silent.fromCommand > 0 && m_commandCount >= silent.fromCommand) ||
+    if ((silent.fromCommand > 0 && m_totals.commands >= silent.fromCommand) ||
         (!silent.on.isEmpty() && faultApplies(silent.on, line)))
         return;
 
@@ -76,10 +86,11 @@ void Instrument::processLine(const QString& line)
     const SplitFault& split = m_faults.split;
     if (split.active() && faultApplies(split.on, line) && bytes.size() > split.pieceBytes) {
         for (qsizetype at = 0; at < bytes.size(); at += split.pieceBytes)
-            m_output.send(bytes.mid(at, split.pieceBytes), at == 0 ? delay : split.pauseMs);
+            m_output.send(bytes.mid(at, split.pieceBytes), at == 0 ? delay : split.pauseMs,
+                          at == 0 ? receivedNs : 0);
         return;
     }
-    m_output.send(bytes, delay);
+    m_output.send(bytes, delay, receivedNs);
 }
 
 } // namespace fluxport::sim

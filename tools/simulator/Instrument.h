@@ -14,6 +14,11 @@
 //
 // A line longer than 4096 bytes is cut there (the rest up to the CR is
 // dropped), which gives the error answer.
+//
+// With a baud rate the line is paced both ways: the answers leave at that
+// rate, and a command counts as received only once its last byte could
+// have arrived at it (the PC's bytes come in at once over a pty or in
+// process, a real line would carry them for as long).
 
 #include "common/InstrumentCodes.h"
 #include "simulator/CommandHandler.h"
@@ -47,7 +52,7 @@ public:
     // any time (the garble generator restarts from its seed).
     void setFaults(const Faults& faults);
     const Faults& faults() const { return m_faults; }
-    // Pacing of the answers in bit/s (10 bits a byte); 0: none.
+    // Pacing of the line in bit/s (10 bits a byte); 0: none.
     void setBaud(int bitsPerSecond) { m_output.setBaud(bitsPerSecond); }
     int baud() const { return m_output.baud(); }
     void setCodes(const common::InstrumentCodes& codes) { m_handler.setCodes(codes); }
@@ -67,6 +72,16 @@ public:
     // no answer. Changes the memory like the same line on the wire.
     std::optional<QByteArray> respond(const QString& line) { return m_handler.handle(line); }
 
+    // What went over the line so far: command lines received, bytes received
+    // (terminators included), answer bytes sent.
+    struct LineTotals
+    {
+        qint64 commands = 0;
+        qint64 bytesIn = 0;
+        qint64 bytesOut = 0;
+    };
+    const LineTotals& totals() const { return m_totals; }
+
     InstrumentMemory& memory() { return m_memory; }
     const CommandHandler& commands() const { return m_handler; }
 
@@ -79,7 +94,8 @@ signals:
     void lineDropped();
 
 private:
-    void processLine(const QString& line);
+    // `receivedNs`: when the line's last byte arrived, on the output's clock.
+    void processLine(const QString& line, qint64 receivedNs);
 
     Profile m_profile;
     InstrumentMemory m_memory;
@@ -89,7 +105,8 @@ private:
     std::mt19937 m_random;
     QByteArray m_pending;
     bool m_hangingUp = false;
-    int m_commandCount = 0;
+    LineTotals m_totals;
+    qint64 m_inputFreeNs = 0; // when the PC's bytes received so far have all arrived
     bool m_keepWireLog = true;
     QStringList m_wireLog;
 };

@@ -26,14 +26,19 @@ void LineOutput::setBaud(int bitsPerSecond)
     m_baud = std::max(0, bitsPerSecond);
 }
 
-void LineOutput::send(const QByteArray& bytes, int pauseMs)
+qint64 LineOutput::byteNs() const
 {
-    enqueue({bytes, std::max(0, pauseMs), false});
+    return m_baud > 0 ? kBitsPerByte * kNsPerSecond / m_baud : 0;
+}
+
+void LineOutput::send(const QByteArray& bytes, int pauseMs, qint64 notBeforeNs)
+{
+    enqueue({bytes, std::max(0, pauseMs), false, notBeforeNs});
 }
 
 void LineOutput::hangUpWhenSent()
 {
-    enqueue({{}, 0, true});
+    enqueue({{}, 0, true, 0});
 }
 
 void LineOutput::enqueue(Segment segment)
@@ -63,7 +68,7 @@ void LineOutput::pump()
         const qint64 now = m_clock.nsecsElapsed();
         Segment& head = m_queue.front();
         if (!m_headStarted) {
-            const qint64 due = m_headSince + head.pauseMs * kNsPerMs;
+            const qint64 due = std::max(m_headSince, head.notBeforeNs) + head.pauseMs * kNsPerMs;
             if (now < due) {
                 wakeIn(due - now);
                 return;
@@ -75,7 +80,9 @@ void LineOutput::pump()
                 return;
             }
             m_headStarted = true;
-            m_headStart = now;
+            // Paced bytes are due from when the segment was; a late timer
+            // must not push the rest of the line back.
+            m_headStart = m_baud > 0 ? due : now;
             m_headSent = 0;
         }
         qsizetype complete = head.bytes.size();
@@ -97,9 +104,13 @@ void LineOutput::pump()
             wakeIn(nextDone - m_clock.nsecsElapsed());
             return;
         }
+        // The line is free from the moment the last bit left.
+        const qint64 freeFrom =
+            m_baud > 0 ? m_headStart + current.bytes.size() * kBitsPerByte * kNsPerSecond / m_baud
+                       : m_clock.nsecsElapsed();
         m_queue.pop_front();
         m_headStarted = false;
-        m_headSince = m_clock.nsecsElapsed();
+        m_headSince = freeFrom;
     }
 }
 

@@ -3,7 +3,9 @@
 // Bytes never leave synchronously from send(); they are emitted from the
 // event loop, after the segment's pause, paced at the baud rate when one is
 // set (10 bits a byte, a byte counted once all its bits are out). Timers
-// only, no sleeping.
+// only, no sleeping. A paced segment keeps its schedule from the moment it
+// was due: a timer that fires late delays the bytes it emits, never the
+// ones after them.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -23,10 +25,15 @@ public:
     // 0: no pacing (the default).
     void setBaud(int bitsPerSecond);
     int baud() const { return m_baud; }
+    // Nanoseconds one byte takes on the line at the baud rate; 0 unpaced.
+    qint64 byteNs() const;
+    // The transmitter's clock in nanoseconds (for notBeforeNs).
+    qint64 nowNs() const { return m_clock.nsecsElapsed(); }
 
     // Queues `bytes` to start `pauseMs` milliseconds after the line is free
-    // for them (the segments before have left).
-    void send(const QByteArray& bytes, int pauseMs = 0);
+    // for them (the segments before have left) and not before `notBeforeNs`
+    // on the transmitter's clock (0: at once).
+    void send(const QByteArray& bytes, int pauseMs = 0, qint64 notBeforeNs = 0);
     // Queues the hang-up behind everything queued so far.
     void hangUpWhenSent();
     // True once the hang-up happened; nothing is sent any more.
@@ -42,6 +49,7 @@ private:
         QByteArray bytes;
         int pauseMs = 0;
         bool hangUp = false;
+        qint64 notBeforeNs = 0;
     };
     void enqueue(Segment segment);
     void pump();

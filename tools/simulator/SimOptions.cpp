@@ -22,8 +22,9 @@ constexpr OptionSpec kOptions[] = {
     {u"profile", u"FILE", u"Profile to serve (JSON)."},
     {u"profile-name", u"NAME", u"Built-in profile: default (NX41) or legacy."},
     {u"legacy", nullptr, u"Same as --profile-name legacy."},
-    {u"baud", u"N", u"Pace the answers at N bit/s (10 bits a byte)."},
+    {u"baud", u"N", u"Pace the line at N bit/s (10 bits a byte), both ways."},
     {u"log", u"FILE", u"Write every command line received to FILE."},
+    {u"summary", u"FILE", u"On exit, write the line's totals (JSON) to FILE."},
     {u"link", u"PATH", u"Make PATH a symbolic link to the device (removed on exit)."},
     {u"service-code", u"DDD", u"Code of the service-mode command."},
     {u"unlock-code", u"D10", u"Code of the unlock command (10 digits)."},
@@ -133,6 +134,7 @@ bool parseSimOptions(const QStringList& arguments, SimOptions* options, QString*
     if (isSet(u"baud") && !numberOf(u"baud", 1, &o.baud))
         return false;
     o.logFile = value(u"log");
+    o.summaryFile = value(u"summary");
     o.linkPath = value(u"link");
 
     struct CodeOption

@@ -4,8 +4,10 @@
 //   --profile FILE            profile (JSON, see ProfileJson.h)
 //   --profile-name NAME       built-in profile: default (NX41) or legacy
 //   --legacy                  same as --profile-name legacy
-//   --baud N                  pace the answers at N bit/s (10 bits a byte)
+//   --baud N                  pace the line at N bit/s (10 bits a byte)
 //   --log FILE                every command line received, one a line
+//   --summary FILE            on exit: the line's totals as JSON (commands,
+//                             bytes in, bytes out, baud)
 //   --link PATH               symbolic link to the pty's device (removed on exit)
 //   --service-code DDD, --unlock-code DDDDDDDDDD, --clear-code DDDDDDDDD
 //   --silent-on PREFIX        no answer to commands starting with PREFIX (repeatable)
@@ -37,6 +39,7 @@ struct SimOptions
     QString profileName = QStringLiteral("default");
     int baud = 0;
     QString logFile;
+    QString summaryFile;
     QString linkPath;
     std::optional<QString> serviceCode, unlockCode, clearCode;
     std::optional<SilentFault> silent;

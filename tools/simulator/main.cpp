@@ -1,6 +1,7 @@
 // fluxport-sim: a simulated analyser on a pseudo-terminal. Prints the device
 // path as its first line, serves until SIGINT or SIGTERM, exits 0. Exit 2:
-// bad options or profile; 1: the pty, the log or the link could not be made.
+// bad options or profile; 1: the pty, the log, the link or the summary could
+// not be made.
 
 #include "simulator/Instrument.h"
 #include "simulator/ProfileJson.h"
@@ -11,6 +12,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +38,24 @@ bool makeLink(const QString& link, const QString& target)
         ::unlink(path.constData());
     if (::symlink(QFile::encodeName(target).constData(), path.constData()) != 0) {
         printError(QStringLiteral("cannot make the link %1: %2").arg(link, qt_error_string(errno)));
+        return false;
+    }
+    return true;
+}
+
+// The totals of the line, for benchmarks: what went over it and so how long
+// it was busy at least.
+bool writeSummary(const QString& file, const Instrument& instrument)
+{
+    const Instrument::LineTotals& t = instrument.totals();
+    const QJsonObject summary{{QStringLiteral("commands"), t.commands},
+                              {QStringLiteral("bytesIn"), t.bytesIn},
+                              {QStringLiteral("bytesOut"), t.bytesOut},
+                              {QStringLiteral("baud"), instrument.baud()}};
+    QSaveFile out(file);
+    const QByteArray json = QJsonDocument(summary).toJson(QJsonDocument::Compact) + '\n';
+    if (!out.open(QIODevice::WriteOnly) || out.write(json) != json.size() || !out.commit()) {
+        printError(QStringLiteral("%1: %2").arg(file, out.errorString()));
         return false;
     }
     return true;
@@ -121,5 +143,7 @@ int main(int argc, char** argv)
     app.exec();
     if (!options.linkPath.isEmpty())
         removeLink(options.linkPath, server.devicePath());
+    if (!options.summaryFile.isEmpty() && !writeSummary(options.summaryFile, instrument))
+        return 1;
     return 0;
 }

@@ -1,12 +1,15 @@
 #include "app/core/ConsoleTool.h"
 
 #include "app/core/AutoCommand.h"
+#include "app/core/PhaseTimings.h"
 #include "common/MessageSink.h"
 #include "common/StatusSink.h"
 #include "common/Version.h"
 
 #include <QEventLoop>
 #include <QTextStream>
+
+#include <optional>
 
 namespace fluxport::app {
 
@@ -66,6 +69,9 @@ QString consoleHelp()
                "  TransmissionResult.xml   the send's result (-S), STATE_OK or STATE_ERROR\n"
                "\n"
                "Messages the window shows in a box are printed on stderr, one line each.\n"
+               "With FLUXPORT_TIMINGS=1 in the environment every step of the job also\n"
+               "prints its wall-clock and processor time and its number of commands on\n"
+               "stderr (\"fluxport timing: ...\").\n"
                "\n"
                "Exit status:\n"
                "  0  the job ended with its document in STATE_OK\n"
@@ -114,10 +120,17 @@ int ConsoleTool::run(const QStringList& arguments)
     options.arguments = arguments;
     common::ConsoleMessageSink messages(true);
     messages.setStream(&m_err);
-    common::NullStatusSink status;
+    common::NullStatusSink quiet;
+    std::optional<PhaseTimings> timings;
+    if (options.environment.value(QStringLiteral("FLUXPORT_TIMINGS")) == QLatin1StringView("1"))
+        timings.emplace(quiet, m_err);
+    common::StatusSink& status = timings ? static_cast<common::StatusSink&>(*timings) : quiet;
     Session session(messages, status, std::move(options));
     if (!session.commandLineErrors().isEmpty())
         return usageError(session.commandLineErrors());
+    if (timings)
+        QObject::connect(&session.link(), &link::InstrumentLink::commandSent, &session.link(),
+                         [&timings] { timings->countTransaction(); });
 
     session.readSettings();
     if (!session.createStore())
@@ -134,6 +147,8 @@ int ConsoleTool::run(const QStringList& arguments)
     driver.setTimecntr(1);
     driver.Timer1().start();
     loop.exec();
+    if (timings)
+        timings->finish();
     return exitCode;
 }
 

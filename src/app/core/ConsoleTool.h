@@ -13,6 +13,8 @@
 //   2  usage error (a short usage text follows on the error stream); also
 //      when no job option is given.
 // --help and --version print to the output stream and return 0.
+// With FLUXPORT_TIMINGS=1 in the session's environment the time of each step
+// of the job goes to the error stream as well (PhaseTimings.h).
 
 #include "app/core/Session.h"
 
