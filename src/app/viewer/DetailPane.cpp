@@ -117,18 +117,13 @@ DetailPane::DetailPane(QWidget* parent)
     setWidgetResizable(true);
 }
 
-void DetailPane::setContent(QWidget* content)
-{
-    setWidget(content);
-}
-
 void DetailPane::showHint(const QString& hint)
 {
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->addWidget(plainLabel(hint));
     layout->addStretch();
-    setContent(content);
+    setWidget(content);
 }
 
 void DetailPane::showCustomer(const FetchCustomer& customer)
@@ -141,7 +136,7 @@ void DetailPane::showCustomer(const FetchCustomer& customer)
     layout->addWidget(plainLabel(vt::headFireplaces + QStringLiteral(": ") +
                                  QString::number(customer.fireplaces.size())));
     layout->addStretch();
-    setContent(content);
+    setWidget(content);
 }
 
 void DetailPane::showFireplace(const FetchFireplace& fireplace)
@@ -161,7 +156,7 @@ void DetailPane::showFireplace(const FetchFireplace& fireplace)
     for (const FetchTester& t : fireplace.testers)
         layout->addWidget(addressBox(vt::tester + u' ' + t.number, t.address));
     layout->addStretch();
-    setContent(content);
+    setWidget(content);
 }
 
 void DetailPane::showMeasurement(const FetchMeasurement& m)
@@ -203,7 +198,7 @@ void DetailPane::showMeasurement(const FetchMeasurement& m)
         layout->addWidget(valueTable(m), 1);
         break;
     }
-    setContent(content);
+    setWidget(content);
 }
 
 } // namespace fluxport::app

@@ -6,7 +6,8 @@
 // its values and points, a pressure test its curve (a QChartView named
 // "pressureChart"), duration and rating.
 //
-// Every text from the document is shown as plain text.
+// Every text from the document is shown as plain text. Each show... call
+// replaces the content; the scroll area deletes what was shown before.
 
 #include "app/viewer/FetchDocument.h"
 
@@ -25,10 +26,6 @@ public:
     void showCustomer(const FetchCustomer& customer);
     void showFireplace(const FetchFireplace& fireplace);
     void showMeasurement(const FetchMeasurement& measurement);
-
-private:
-    // Replaces the shown content; the scroll area deletes the old one.
-    void setContent(QWidget* content);
 };
 
 } // namespace fluxport::app

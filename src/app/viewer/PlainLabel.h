@@ -22,8 +22,11 @@ inline QLabel* plainLabel(const QString& text, QWidget* parent = nullptr)
 // A form row "caption: value" whose value label is plain text; returns it.
 inline QLabel* addPlainRow(QFormLayout& form, const QString& caption, const QString& value)
 {
+    auto* captionLabel = new QLabel;
+    captionLabel->setTextFormat(Qt::PlainText); // captions may be element names of the document
+    captionLabel->setText(caption + u':');
     QLabel* label = plainLabel(value);
-    form.addRow(caption + u':', label);
+    form.addRow(captionLabel, label);
     return label;
 }
 

@@ -113,8 +113,6 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     showMessage(vt::noFileOpen);
 }
 
-ViewerWindow::~ViewerWindow() = default;
-
 bool ViewerWindow::openFile(const QString& fileName)
 {
     m_fileName = fileName;

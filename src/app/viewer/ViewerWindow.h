@@ -37,7 +37,6 @@ public:
     // With a parent the viewer is still a window of its own (the parent owns
     // it and closes it with itself).
     explicit ViewerWindow(QWidget* parent = nullptr);
-    ~ViewerWindow() override;
 
     // Reads and shows `fileName`. False when it cannot be shown; message()
     // then says why, in German, and the window shows that text.
