@@ -3,12 +3,15 @@
 #include "app/core/JobTexts.h"
 #include "app/core/SettingNames.h"
 #include "app/gui/FormMainLayout.h"
+#include "app/viewer/OpenViewer.h"
+#include "app/viewer/ViewerWindow.h"
 #include "common/Version.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -116,6 +119,8 @@ void FormMain::createControls()
         place(new QPushButton(layout::bleButtonText.toString(), this), "BtnBLE", layout::bleButton);
     Schliessen = place(new QPushButton(layout::closeButtonText.toString(), this), "Schliessen",
                        layout::closeButton);
+    BtnMessdatenAnzeigen = place(new QPushButton(layout::viewButtonText.toString(), this),
+                                 "BtnMessdatenAnzeigen", layout::viewButton);
 }
 
 void FormMain::connectControls()
@@ -157,6 +162,10 @@ void FormMain::connectControls()
 
     connect(&m_session->driver(), &UnattendedDriver::jobFinished, this,
             &FormMain::unattendedJobFinished);
+
+    connect(BtnMessdatenAnzeigen, &QPushButton::clicked, this,
+            &FormMain::BtnMessdatenAnzeigenClick);
+    connect(&files, &TransferFiles::fetchFileChanged, this, &FormMain::updateViewButton);
 }
 
 void FormMain::FormCreate()
@@ -188,6 +197,7 @@ void FormMain::FormCreate()
         m_messages->ShowError(error);
 
     s.driver().Timer1().start();
+    updateViewButton();
 }
 
 void FormMain::radioBTLEChange()
@@ -218,6 +228,8 @@ template <typename Job> void FormMain::runButtonJob(Job job)
     // The job pumps events: this window may be asked to close meanwhile.
     const QPointer<FormMain> self(this);
     job();
+    if (self)
+        updateViewButton();
     if (self && m_closePending && !m_session->state().bTransferInArbeit) {
         m_closePending = false;
         close();
@@ -280,6 +292,31 @@ void FormMain::btnfileSelectoToDeviceClick()
         return;
     m_session->files().setSendFile(*name);
     m_session->settings().write(settingZum.toString(), *name);
+}
+
+void FormMain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The file may have come or gone while another program was in front.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        updateViewButton();
+}
+
+void FormMain::updateViewButton()
+{
+    BtnMessdatenAnzeigen->setEnabled(QFileInfo(m_session->files().fetchFile()).isFile());
+}
+
+void FormMain::BtnMessdatenAnzeigenClick()
+{
+    const QString file = m_session->files().fetchFile();
+    if (m_viewer) {
+        m_viewer->openFile(file);
+        m_viewer->raise();
+        m_viewer->activateWindow();
+        return;
+    }
+    m_viewer = openFetchViewer(file, this);
 }
 
 void FormMain::unattendedJobFinished(const JobOutcome& outcome)

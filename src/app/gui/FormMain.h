@@ -22,6 +22,7 @@
 #include "app/gui/LabelStatusSink.h"
 #include "app/gui/MessageBoxSink.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -37,6 +38,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace fluxport::app {
+
+class ViewerWindow;
 
 struct FormMainOptions
 {
@@ -66,6 +69,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
@@ -80,6 +84,11 @@ private:
     void radioBTLEChange();
     template <typename Job> void runButtonJob(Job job);
     void unattendedJobFinished(const JobOutcome& outcome);
+    // "Messdaten anzeigen": the viewer of the fetch file, enabled while the
+    // file exists (checked when the name changes, after a job and when the
+    // window becomes active).
+    void BtnMessdatenAnzeigenClick();
+    void updateViewButton();
 
     MessageBoxSink m_boxes;
     DialogFilePicker m_dialogs;
@@ -115,6 +124,10 @@ private:
     QPushButton* BTSenden = nullptr;
     QPushButton* BtnBLE = nullptr;
     QPushButton* Schliessen = nullptr;
+    QPushButton* BtnMessdatenAnzeigen = nullptr;
+    // The viewer window, owned by this window as its Qt parent; it deletes
+    // itself when closed.
+    QPointer<ViewerWindow> m_viewer;
 
     bool m_shown = false;
     bool m_closePending = false;
