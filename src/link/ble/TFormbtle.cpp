@@ -268,7 +268,8 @@ TFormbtle::WriteResult TFormbtle::writeChunks(const QString& s1)
             m_bError = true;
             return WriteResult::Failed;
         }
-        // 1-based start position below the length: every chunk but the last.
+        // 1-based start position below the length: every chunk except one
+        // holding the terminator alone.
         if (paced && start + 1 < s1.size()) {
             if (!waitForConfirmation()) {
                 if (!*alive)

@@ -104,9 +104,9 @@ public:
     // Writes `s1` to the data characteristic: an empty text as one empty
     // value; otherwise chunks of up to 16 characters. Logs "start: " + the
     // character count + " " + the time, and then the text. A text beginning
-    // with "W" waits after every chunk except the last for the module's write
-    // confirmation; that wait ends with bError true on an error status, a
-    // refused write, a lost link or when Timer1 has counted iTimeoutCnt down
+    // with "W" waits after every chunk for the module's write confirmation,
+    // except after a last chunk holding only the final character; that wait ends with bError true
+    // on an error status, a refused write, a lost link or when Timer1 has counted iTimeoutCnt down
     // to 0 (write sets it to the answer ticks when it is 0). False when
     // nothing was written (shutting down, no data characteristic) or a
     // confirmation failed.

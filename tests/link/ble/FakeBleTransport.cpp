@@ -25,7 +25,8 @@ GattCharacteristicInfo FakeBleTransport::dataCharacteristic()
 QList<GattServiceInfo> FakeBleTransport::mldpServices()
 {
     return {
-        {QStringLiteral("{00001800-0000-1000-8000-00805F9B34FB}"), QStringLiteral("Generic Access"),
+        {QStringLiteral("{00001800-0000-1000-8000-00805F9B34FB}"),
+         QStringLiteral("Generic Access"),
          {}},
         {kMldpService.toString(),
          QStringLiteral("Unknown Service"),

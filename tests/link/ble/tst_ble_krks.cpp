@@ -17,30 +17,46 @@ private slots:
         QTest::addColumn<QString>("msg");
         QTest::addColumn<QString>("label");
 
-        QTest::newRow("TA0042") << "TA0042" << "2003010042" << 2003010042 << "" << "KRTA-0042";
-        QTest::newRow("August 2020") << "NJ0001" << "2020080001" << 2020080001 << ""
+        QTest::newRow("TA0042") << "TA0042"
+                                << "2003010042" << 2003010042 << ""
+                                << "KRTA-0042";
+        QTest::newRow("August 2020") << "NJ0001"
+                                     << "2020080001" << 2020080001 << ""
                                      << "KRNJ-0001";
-        QTest::newRow("September 2020") << "NK0001" << "2020090001" << 2020090001 << ""
+        QTest::newRow("September 2020") << "NK0001"
+                                        << "2020090001" << 2020090001 << ""
                                         << "KSNK-0001";
-        QTest::newRow("December 2020") << "NN9999" << "2020129999" << 2020129999 << ""
+        QTest::newRow("December 2020") << "NN9999"
+                                       << "2020129999" << 2020129999 << ""
                                        << "KSNN-9999";
-        QTest::newRow("year A is 2009") << "AA0001" << "2009010001" << 2009010001 << ""
+        QTest::newRow("year A is 2009") << "AA0001"
+                                        << "2009010001" << 2009010001 << ""
                                         << "KRAA-0001";
-        QTest::newRow("July is H") << "PH0100" << "2000070100" << 2000070100 << ""
+        QTest::newRow("July is H") << "PH0100"
+                                   << "2000070100" << 2000070100 << ""
                                    << "KRPH-0100";
-        QTest::newRow("G is no year") << "GA1234" << "FEHLER" << 10000 + 1234 << "FEHLER"
+        QTest::newRow("G is no year") << "GA1234"
+                                      << "FEHLER" << 10000 + 1234 << "FEHLER"
                                       << "KRP.-0000";
-        QTest::newRow("running number 0") << "PA0000" << "FEHLER" << 2000010000 << "FEHLER"
+        QTest::newRow("running number 0") << "PA0000"
+                                          << "FEHLER" << 2000010000 << "FEHLER"
                                           << "KRP.-0000";
-        QTest::newRow("G is no month") << "TG0042" << "FEHLER" << 2003000042 << "FEHLER"
+        QTest::newRow("G is no month") << "TG0042"
+                                       << "FEHLER" << 2003000042 << "FEHLER"
                                        << "KRP.-0000";
         QTest::newRow("short name padded, number read leniently")
-            << "TA42" << "2003010042" << 2003010042 << "" << "KRTA-0042";
-        QTest::newRow("running number negative") << "TA-042" << "FEHLER" << 2003009958
-                                                 << "FEHLER" << "KRP.-0000";
-        QTest::newRow("long name cut") << "TA0042X" << "2003010042" << 2003010042 << ""
+            << "TA42"
+            << "2003010042" << 2003010042 << ""
+            << "KRTA-0042";
+        QTest::newRow("running number negative") << "TA-042"
+                                                 << "FEHLER" << 2003009958 << "FEHLER"
+                                                 << "KRP.-0000";
+        QTest::newRow("long name cut") << "TA0042X"
+                                       << "2003010042" << 2003010042 << ""
                                        << "KRTA-0042";
-        QTest::newRow("empty") << "" << "FEHLER" << 0 << "FEHLER" << "KRP.-0000";
+        QTest::newRow("empty") << ""
+                               << "FEHLER" << 0 << "FEHLER"
+                               << "KRP.-0000";
     }
     void serialNumber()
     {

@@ -94,10 +94,9 @@ private slots:
         QTRY_VERIFY(rig.log.lines().contains(QStringLiteral("discovery end")));
         QCOMPARE(found.count(), 2);
         QCOMPARE(found.at(0).at(0).value<BleDeviceInfo>(), kAnalyser);
-        QCOMPARE(rig.log.lines(),
-                 (QStringList{QStringLiteral("discovery device: TA0042"),
-                              QStringLiteral("discovery device: Kettle"),
-                              QStringLiteral("discovery end")}));
+        QCOMPARE(rig.log.lines(), (QStringList{QStringLiteral("discovery device: TA0042"),
+                                               QStringLiteral("discovery device: Kettle"),
+                                               QStringLiteral("discovery end")}));
         QVERIFY(rig.messages.entries().isEmpty());
     }
 
@@ -162,35 +161,41 @@ private slots:
         // Per chunk: writes not yet confirmed when it went out. 0 after a
         // chunk whose confirmation was waited for.
         QTest::addColumn<QList<int>>("unconfirmedBefore");
+        // The last chunk's confirmation was waited for too (a W command's
+        // chunks are, except a chunk holding the terminator alone).
+        QTest::addColumn<bool>("lastWaited");
 
-        QTest::newRow("short command") << "R001" << QList<QByteArray>{"R001\r"} << QList<int>{0};
+        QTest::newRow("short command, not paced")
+            << "R001" << QList<QByteArray>{"R001\r"} << QList<int>{0} << false;
         QTest::newRow("16 characters: terminator alone, not waited for")
-            << "R305000000000001"
-            << QList<QByteArray>{"R305000000000001", "\r"} << QList<int>{0, 1};
+            << "R305000000000001" << QList<QByteArray>{"R305000000000001", "\r"} << QList<int>{0, 1}
+            << false;
         QTest::newRow("W of 16 characters: first chunk waited for")
-            << "W303456789012345" << QList<QByteArray>{"W303456789012345", "\r"}
-            << QList<int>{0, 0};
-        QTest::newRow("W of 31 with terminator: first chunk waited for")
+            << "W303456789012345" << QList<QByteArray>{"W303456789012345", "\r"} << QList<int>{0, 0}
+            << false;
+        QTest::newRow("W of 31 with terminator: both chunks waited for")
             << "W3031  0\\K-1 Hauptstr. 12 Kiel"
-            << QList<QByteArray>{"W3031  0\\K-1 Hau", "ptstr. 12 Kiel\r"} << QList<int>{0, 0};
+            << QList<QByteArray>{"W3031  0\\K-1 Hau", "ptstr. 12 Kiel\r"} << QList<int>{0, 0}
+            << true;
         QTest::newRow("W of 33 with terminator: first two chunks waited for")
             << "W3031  0\\K-1 Hauptstrasse 12 Kie"
             << QList<QByteArray>{"W3031  0\\K-1 Hau", "ptstrasse 12 Kie", "\r"}
-            << QList<int>{0, 0, 0};
+            << QList<int>{0, 0, 0} << false;
         QTest::newRow("other command of 32 characters + terminator")
             << "R3031000012345678901234567890123"
             << QList<QByteArray>{"R303100001234567", "8901234567890123", "\r"}
-            << QList<int>{0, 1, 2};
+            << QList<int>{0, 1, 2} << false;
         QTest::newRow("Windows-1252, unknown character as ?")
             << QStringLiteral("W303Müller€Ω")
-            << QList<QByteArray>{QByteArray("W303M\xFCller\x80?\r")} << QList<int>{0};
-        QTest::newRow("empty command") << "" << QList<QByteArray>{"\r"} << QList<int>{0};
+            << QList<QByteArray>{QByteArray("W303M\xFCller\x80?\r")} << QList<int>{0} << true;
+        QTest::newRow("empty command") << "" << QList<QByteArray>{"\r"} << QList<int>{0} << false;
     }
     void chunksAndPacing()
     {
         QFETCH(QString, command);
         QFETCH(QList<QByteArray>, chunks);
         QFETCH(QList<int>, unconfirmedBefore);
+        QFETCH(bool, lastWaited);
 
         Rig rig;
         QVERIFY(rig.open());
@@ -201,6 +206,8 @@ private slots:
         for (const FakeBleTransport::Write& write : rig.module.writes())
             unconfirmed.append(write.unconfirmedBefore);
         QCOMPARE(unconfirmed, unconfirmedBefore);
+        // A chunk not waited for still has its confirmation due.
+        QCOMPARE(rig.form->bReadyToWrite(), lastWaited);
         QCOMPARE(rig.log.lines().size(), command.isEmpty() ? 1 : 2);
         QVERIFY(rig.log.lines().at(0).startsWith(
             QStringLiteral("start: ") + QString::number(command.size() + 1) + QStringLiteral(" ")));
@@ -221,8 +228,7 @@ private slots:
         });
         rig.form->BTTDA(QStringLiteral("W303456789012345"), true);
         QVERIFY(!rig.form->bError());
-        QCOMPARE(rig.module.dataWrites(),
-                 (QList<QByteArray>{"W303456789012345", "\r"}));
+        QCOMPARE(rig.module.dataWrites(), (QList<QByteArray>{"W303456789012345", "\r"}));
     }
 
     void answers_data()
@@ -234,8 +240,7 @@ private slots:
             << QList<QByteArray>{"20", "21030", "042\r"} << "2021030042";
         QTest::newRow("terminator alone at the end")
             << QList<QByteArray>{"00012000080001200003", "\r"} << "00012000080001200003";
-        QTest::newRow("inner terminator stays")
-            << QList<QByteArray>{"AB\rC", "D\r"} << "AB\rCD";
+        QTest::newRow("inner terminator stays") << QList<QByteArray>{"AB\rC", "D\r"} << "AB\rCD";
         QTest::newRow("Windows-1252 bytes")
             << QList<QByteArray>{QByteArray("M\xFCller \x80\r")} << QStringLiteral("Müller €");
         QTest::newRow("bare terminator") << QList<QByteArray>{"\r"} << "\r";
