@@ -2,6 +2,7 @@
 // over the pseudo-terminal, the symbolic link, the wire log, the hang-up, and
 // a clean exit on SIGTERM.
 
+#include "simulator/SimOptions.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace fluxport::sim;
 
 namespace {
 
@@ -166,6 +168,37 @@ private slots:
         QVERIFY(process.waitForFinished(kTimeoutMs));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
+    }
+
+    // Every fault switch of the command line lands in the instrument's faults.
+    void optionsGiveFaultsAndCodes()
+    {
+        SimOptions options;
+        QString error;
+        QVERIFY2(
+            parseSimOptions({u"fluxport-sim"_s,  u"--legacy"_s,  u"--baud"_s,          u"9600"_s,
+                             u"--silent-on"_s,   u"R305"_s,      u"--silent-on"_s,     u"R212"_s,
+                             u"--silent-from"_s, u"40"_s,        u"--delay"_s,         u"700"_s,
+                             u"--split"_s,       u"10:50"_s,     u"--split-on"_s,      u"R302"_s,
+                             u"--garble"_s,      u"5:2"_s,       u"--truncate"_s,      u"3"_s,
+                             u"--truncate-on"_s, u"R001"_s,      u"--hang-up-after"_s, u"9"_s,
+                             u"--unlock-code"_s, u"0123456789"_s},
+                            &options, &error),
+            qPrintable(error));
+        QCOMPARE(options.baud, 9600);
+        const auto profile = profileForOptions(options, &error);
+        QVERIFY2(profile, qPrintable(error));
+        QCOMPARE(profile->name, u"legacy"_s);
+        QCOMPARE(profile->codes.unlockCode, u"0123456789"_s);
+        QCOMPARE(profile->codes.serviceCode, u"417"_s);
+        Faults expected;
+        expected.silent = {{u"R305"_s, u"R212"_s}, 40};
+        expected.delay = {700, {}};
+        expected.split = {10, 50, {u"R302"_s}};
+        expected.garble = {true, 5, 2, {}};
+        expected.truncate = {3, {u"R001"_s}};
+        expected.hangUp = {9};
+        QVERIFY(profile->faults == expected);
     }
 
     void badOptionsAreRefused_data()

@@ -1,5 +1,7 @@
 #include "simulator/CommandHandler.h"
 
+#include "common/Funcs.h"
+#include "common/TbTools.h"
 #include "simulator/records/CountsRecord.h"
 #include "simulator/records/CustomerRecord.h"
 
@@ -11,8 +13,7 @@ constexpr int kMaxIndexDigits = 9;
 
 bool isDigits(QStringView s)
 {
-    return !s.isEmpty() &&
-           std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !s.isEmpty() && common::ExtractNumbers(s.toString()) == s;
 }
 
 // The number in `line` behind `prefix` when exactly `count` digits follow.

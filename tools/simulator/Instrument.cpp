@@ -1,5 +1,7 @@
 #include "simulator/Instrument.h"
 
+#include <algorithm>
+
 namespace fluxport::sim {
 
 namespace {
@@ -47,7 +49,8 @@ void Instrument::receive(QByteArrayView bytes)
 void Instrument::processLine(const QString& line)
 {
     ++m_commandCount;
-    m_wireLog.append(line);
+    if (m_keepWireLog)
+        m_wireLog.append(line);
     emit commandReceived(line);
 
     if (m_faults.hangUp.active() && m_commandCount == m_faults.hangUp.afterCommand) {

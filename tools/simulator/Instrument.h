@@ -57,8 +57,10 @@ public:
     void receive(QByteArrayView bytes);
     // True once the line has hung up (for good).
     bool lineDown() const { return m_output.down(); }
-    // Every command line received, exactly, in order.
+    // Every command line received, exactly, in order (kept unless switched
+    // off; a long-running server logs through commandReceived instead).
     const QStringList& wireLog() const { return m_wireLog; }
+    void setKeepWireLog(bool keep) { m_keepWireLog = keep; }
 
     // The answer to one command line as the command set gives it, without CR
     // and without faults, logging or timing; std::nullopt for lines that get
@@ -88,6 +90,7 @@ private:
     QByteArray m_pending;
     bool m_hangingUp = false;
     int m_commandCount = 0;
+    bool m_keepWireLog = true;
     QStringList m_wireLog;
 };
 

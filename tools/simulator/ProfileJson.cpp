@@ -1,5 +1,7 @@
 #include "simulator/ProfileJson.h"
 
+#include "common/TbTools.h"
+
 #include <QDate>
 #include <QFile>
 #include <QJsonArray>
@@ -444,9 +446,7 @@ QString readCode(Reader& r, const QJsonObject& o, const char16_t* k, int digits,
     if (!o.contains(key(k)))
         return fallback;
     const QString code = r.text(o, k, path);
-    const bool ok = code.size() == digits && std::all_of(code.cbegin(), code.cend(), [](QChar c) {
-                        return c >= u'0' && c <= u'9';
-                    });
+    const bool ok = code.size() == digits && common::ExtractNumbers(code) == code;
     if (!ok)
         r.fail(path + u'.' + key(k), QStringLiteral("must be %1 digits").arg(digits));
     return code;

@@ -3,7 +3,6 @@
 #include "simulator/Instrument.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -15,8 +14,7 @@ namespace {
 
 QString systemError(const char* what)
 {
-    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what),
-                                        QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), qt_error_string(errno));
 }
 
 constexpr int kReadChunk = 4096;

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -52,7 +51,7 @@ bool SignalWatcher::install(QString* error)
         return false;
     }
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_fds) != 0) {
-        *error = QStringLiteral("socketpair: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("socketpair: %1").arg(qt_error_string(errno));
         return false;
     }
     m_notifier = std::make_unique<QSocketNotifier>(m_fds[1], QSocketNotifier::Read);
@@ -67,8 +66,7 @@ bool SignalWatcher::install(QString* error)
     action.sa_flags = SA_RESTART;
     for (int s : kSignals) {
         if (::sigaction(s, &action, nullptr) != 0) {
-            *error =
-                QStringLiteral("sigaction: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            *error = QStringLiteral("sigaction: %1").arg(qt_error_string(errno));
             return false;
         }
     }

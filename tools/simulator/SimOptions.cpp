@@ -1,5 +1,6 @@
 #include "simulator/SimOptions.h"
 
+#include "common/TbTools.h"
 #include "simulator/BuiltinProfiles.h"
 #include "simulator/ProfileJson.h"
 
@@ -69,8 +70,7 @@ std::optional<int> number(const QString& text, int minimum)
 
 bool digits(const QString& text, int count)
 {
-    return text.size() == count &&
-           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return text.size() == count && common::ExtractNumbers(text) == text;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -32,8 +33,7 @@ bool makeLink(const QString& link, const QString& target)
     if (QFileInfo(link).isSymLink())
         ::unlink(path.constData());
     if (::symlink(QFile::encodeName(target).constData(), path.constData()) != 0) {
-        printError(QStringLiteral("cannot make the link %1: %2")
-                       .arg(link, QString::fromLocal8Bit(std::strerror(errno))));
+        printError(QStringLiteral("cannot make the link %1: %2").arg(link, qt_error_string(errno)));
         return false;
     }
     return true;
@@ -80,6 +80,7 @@ int main(int argc, char** argv)
         return 2;
     }
     instrument.setBaud(options.baud);
+    instrument.setKeepWireLog(false);
 
     QFile log;
     if (!options.logFile.isEmpty()) {

@@ -2,6 +2,8 @@
 
 #include "common/Funcs.h"
 
+#include <algorithm>
+
 namespace fluxport::sim {
 
 namespace {

@@ -1,32 +1,19 @@
 #include "simulator/records/CustomerRecord.h"
 
 #include "common/Funcs.h"
+#include "common/TbTools.h"
 
 namespace fluxport::sim {
 
 namespace {
 
-struct CustomerField
-{
-    QString Customer::*member;
-    const char16_t* what;
-    int width;
-};
-
-struct InstallationField
-{
-    QString Installation::*member;
-    const char16_t* what;
-    int width;
-};
-
-constexpr CustomerField kCustomerPart[] = {
+constexpr TextField<Customer> kCustomerPart[] = {
     {&Customer::number, u"customer number", 16}, {&Customer::name, u"customer name", 30},
     {&Customer::street, u"customer street", 30}, {&Customer::postcode, u"customer postcode", 5},
     {&Customer::city, u"customer city", 25},     {&Customer::phone, u"customer phone", 15},
 };
 
-constexpr InstallationField kInstallationPart[] = {
+constexpr TextField<Installation> kInstallationPart[] = {
     {&Installation::number, u"installation number", 8},
     {&Installation::name, u"installation name", 30},
     {&Installation::street, u"installation street", 30},
@@ -35,14 +22,14 @@ constexpr InstallationField kInstallationPart[] = {
     {&Installation::location, u"installation location", 25},
 };
 
-constexpr InstallationField kBoilerPart[] = {
+constexpr TextField<Installation> kBoilerPart[] = {
     {&Installation::boilerMaker, u"boiler maker", 30},
     {&Installation::boilerTypeYear, u"boiler type and year", 30},
     {&Installation::boilerPower, u"boiler power", 10},
     {&Installation::burnerMaker, u"burner maker", 30},
 };
 
-constexpr InstallationField kBurnerPart[] = {
+constexpr TextField<Installation> kBurnerPart[] = {
     {&Installation::burnerTypeYear, u"burner type and year", 30},
     {&Installation::burnerDesign, u"burner design", 30},
     {&Installation::fuel, u"fuel", 30},
@@ -55,25 +42,9 @@ constexpr int kShortNameWidth = 24;
 constexpr int kInstallationNumberWidth = 8;
 constexpr int kCustomerNumberWidth = 16;
 
-template <typename Record, typename Field, std::size_t N>
-QString encodePart(const Record& record, const Field (&fields)[N], EncodeErrors& errors)
-{
-    QString out;
-    for (const Field& field : fields) {
-        const QString& value = record.*(field.member);
-        if (value.size() > field.width)
-            errors.add(QStringLiteral("%1 is longer than %2 characters")
-                           .arg(QStringView(field.what))
-                           .arg(field.width));
-        out += common::SFix(value, field.width);
-    }
-    return out;
-}
-
 bool allDigits(const QString& s)
 {
-    return !s.isEmpty() &&
-           std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !s.isEmpty() && common::ExtractNumbers(s) == s;
 }
 
 } // namespace
@@ -83,9 +54,9 @@ CustomerParts encodeCustomerParts(const Customer& customer, const Installation* 
 {
     const Installation none;
     const Installation& inst = installation ? *installation : none;
-    return {encodePart(customer, kCustomerPart, errors),
-            encodePart(inst, kInstallationPart, errors), encodePart(inst, kBoilerPart, errors),
-            encodePart(inst, kBurnerPart, errors)};
+    return {fixedFields(customer, kCustomerPart, errors),
+            fixedFields(inst, kInstallationPart, errors), fixedFields(inst, kBoilerPart, errors),
+            fixedFields(inst, kBurnerPart, errors)};
 }
 
 QString customerPartTag(int part)

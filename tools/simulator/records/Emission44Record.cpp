@@ -7,7 +7,7 @@ namespace fluxport::sim {
 
 namespace {
 
-constexpr ValueField kFields[] = {
+constexpr ValueField kEmission44Fields[] = {
     {u"O2BEZUG44", 18, 3, 10},
     {u"T-VL44", 21, 4, 10},
     {u"T-G44", 28, 5, 10},
@@ -25,17 +25,17 @@ constexpr ValueField kFields[] = {
     {u"NOx44", 114, 5, 1, WhenAbsent::blank},
 };
 
-constexpr int kFuelPos = 14;
-constexpr int kMeanFlagPos = 93;
-constexpr int kMassModePos = 107;
-constexpr int kAveragingPos = 108;
-constexpr int kVariantPos = 119;
-constexpr int kPressureUnitPos = 121;
+constexpr int kEmission44FuelPos = 14;
+constexpr int kEmission44MeanFlagPos = 93;
+constexpr int kEmission44MassModePos = 107;
+constexpr int kEmission44AveragingPos = 108;
+constexpr int kEmission44VariantPos = 119;
+constexpr int kEmission44PressureUnitPos = 121;
 
-constexpr AveragingDigit kAveraging[] = {
+constexpr AveragingDigit kEmission44Averaging[] = {
     {u"AVG_NONE", 0}, {u"AVG_30", 1}, {u"AVG_900", 3}, {u"AVG_1800", 4}, {u"AVG_180", 9}};
 
-constexpr char16_t kP44[] = u"P44";
+constexpr char16_t kEmission44P44[] = u"P44";
 
 } // namespace
 
@@ -44,26 +44,27 @@ KindOutput encodeEmission44(const Measurement& m, int, EncodeErrors& errors)
     checkUnused(m, usesFuel | usesAveraging | usesMassMode | usesVariant | usesPressureUnit,
                 errors);
     RecordText body = bodyStart(m, errors);
-    putDigits(body, kFuelPos, 2, m.fuel, errors, QStringLiteral("fuel"));
+    putDigits(body, kEmission44FuelPos, 2, m.fuel, errors, QStringLiteral("fuel"));
     ValueMap values = m.values;
     const std::optional<FieldValue> p44 =
-        values.contains(QString::fromUtf16(kP44))
-            ? std::optional<FieldValue>(values.take(QString::fromUtf16(kP44)))
+        values.contains(QString::fromUtf16(kEmission44P44))
+            ? std::optional<FieldValue>(values.take(QString::fromUtf16(kEmission44P44)))
             : std::nullopt;
-    putValues(body, kFields, values, errors);
+    putValues(body, kEmission44Fields, values, errors);
     const bool mean = !m.averaging.isEmpty();
-    body.put(kMeanFlagPos, mean ? QStringLiteral("1") : QStringLiteral("0"), errors);
-    putDigits(body, kAveragingPos, 1, mean ? averagingDigit(kAveraging, m.averaging, errors) : 0,
-              errors, QStringLiteral("averaging"));
-    putDigits(body, kMassModePos, 1,
+    body.put(kEmission44MeanFlagPos, mean ? QStringLiteral("1") : QStringLiteral("0"), errors);
+    putDigits(body, kEmission44AveragingPos, 1,
+              mean ? averagingDigit(kEmission44Averaging, m.averaging, errors) : 0, errors,
+              QStringLiteral("averaging"));
+    putDigits(body, kEmission44MassModePos, 1,
               settingIndex(kMassModes, m.massMode, 0, errors, QStringLiteral("mass mode")), errors,
               QStringLiteral("mass mode"));
     const QString variant = m.variant.isEmpty() ? QStringLiteral("0") : m.variant;
     if (variant.size() != 1 || !(variant == u"A" || variant.at(0).isDigit()))
         errors.add(QStringLiteral("variant \"%1\" is neither a digit nor \"A\"").arg(m.variant));
-    body.put(kVariantPos, variant.left(1), errors);
+    body.put(kEmission44VariantPos, variant.left(1), errors);
     putDigits(
-        body, kPressureUnitPos, 1,
+        body, kEmission44PressureUnitPos, 1,
         settingIndex(kPressureUnits, m.pressureUnit, 0, errors, QStringLiteral("pressure unit")),
         errors, QStringLiteral("pressure unit"));
     KindOutput out{body.text(), {}, 0};

@@ -4,7 +4,7 @@ namespace fluxport::sim {
 
 namespace {
 
-constexpr ValueField kFields[] = {
+constexpr ValueField kEmissionFields[] = {
     {u"T-VL", 19, 4, 10},     {u"T-G", 23, 4, 10},
     {u"O2", 27, 3, 10},       {u"CO", 30, 5, 1},
     {u"NO", 35, 4, 1},        {u"P", 39, 5, 100},
@@ -19,7 +19,7 @@ constexpr ValueField kFields[] = {
     {u"qA-B", 99, 4, 10},     {u"Eta-B", 103, 4, 10},
 };
 
-constexpr int kFuelPos = 14;
+constexpr int kEmissionFuelPos = 14;
 
 } // namespace
 
@@ -27,8 +27,8 @@ KindOutput encodeEmission(const Measurement& m, int, EncodeErrors& errors)
 {
     checkUnused(m, usesFuel, errors);
     RecordText body = bodyStart(m, errors);
-    putDigits(body, kFuelPos, 2, m.fuel, errors, QStringLiteral("fuel"));
-    putValues(body, kFields, m.values, errors);
+    putDigits(body, kEmissionFuelPos, 2, m.fuel, errors, QStringLiteral("fuel"));
+    putValues(body, kEmissionFields, m.values, errors);
     return {body.text(), {}, 0};
 }
 

@@ -11,11 +11,11 @@ constexpr int kVisualCommentPos = 4;
 constexpr int kVisualCommentWidth = 40;
 
 constexpr int kCoFlagPos = 44;
-constexpr ValueField kCoFields[] = {
+constexpr ValueField kExtensionCoFields[] = {
     {u"CO_O2", 45, 3, 10}, {u"CO_CO", 48, 5, 1}, {u"CO_CO-0", 53, 5, 1}};
 
 constexpr int kRingFlagPos = 58;
-constexpr ValueField kRingFields[] = {
+constexpr ValueField kExtensionRingFields[] = {
     {u"O2-Diff", 59, 3, 10}, {u"T_Ring", 62, 4, 10}, {u"P-Ring", 66, 6, 1000}};
 // The instrument keeps the oxygen it measured; the PC shows its distance from
 // this value.
@@ -36,7 +36,7 @@ QString encodeFlueGasExtension(const Extension& extension, EncodeErrors& errors)
     }
     record.put(kCoFlagPos, extension.co ? QStringLiteral("1") : QStringLiteral("0"), errors);
     if (extension.co)
-        putValues(record, kCoFields, *extension.co, errors);
+        putValues(record, kExtensionCoFields, *extension.co, errors);
     record.put(kRingFlagPos, extension.annularGap ? QStringLiteral("1") : QStringLiteral("0"),
                errors);
     if (extension.annularGap) {
@@ -44,7 +44,7 @@ QString encodeFlueGasExtension(const Extension& extension, EncodeErrors& errors)
         const auto diff = ring.find(QStringLiteral("O2-Diff"));
         if (diff != ring.end() && diff->type == FieldValue::Type::number)
             diff->number = kAirOxygen - diff->number;
-        putValues(record, kRingFields, ring, errors);
+        putValues(record, kExtensionRingFields, ring, errors);
     }
     return record.text();
 }

@@ -7,7 +7,7 @@ namespace fluxport::sim {
 
 namespace {
 
-constexpr ValueField kFields[] = {
+constexpr ValueField kFlueGasNx41Fields[] = {
     {u"O2BEZUG", 17, 3, 10},  {u"T-VL", 21, 4, 10},
     {u"O2-VL", 25, 3, 10},    {u"T-G", 28, 5, 10},
     {u"O2", 33, 3, 10},       {u"CO", 36, 5, 1},
@@ -21,12 +21,12 @@ constexpr ValueField kFields[] = {
     {u"NO", 109, 5, 1},       {u"NO_Norm", 114, 5, 1},
 };
 
-constexpr int kFuelPos = 14;
-constexpr int kMeanFlagPos = 93;
-constexpr int kMassModePos = 107;
-constexpr int kAveragingPos = 108;
+constexpr int kFlueGasNx41FuelPos = 14;
+constexpr int kFlueGasNx41MeanFlagPos = 93;
+constexpr int kFlueGasNx41MassModePos = 107;
+constexpr int kFlueGasNx41AveragingPos = 108;
 
-constexpr AveragingDigit kAveraging[] = {
+constexpr AveragingDigit kFlueGasNx41Averaging[] = {
     {u"AVG_30", 0}, {u"AVG_NONE", 1}, {u"AVG_900", 3}, {u"AVG_1800", 5}};
 
 } // namespace
@@ -35,13 +35,14 @@ KindOutput encodeFlueGasNx41(const Measurement& m, int, EncodeErrors& errors)
 {
     checkUnused(m, usesFuel | usesAveraging | usesMassMode | usesExtension, errors);
     RecordText body = bodyStart(m, errors);
-    putDigits(body, kFuelPos, 2, m.fuel, errors, QStringLiteral("fuel"));
-    putValues(body, kFields, m.values, errors);
+    putDigits(body, kFlueGasNx41FuelPos, 2, m.fuel, errors, QStringLiteral("fuel"));
+    putValues(body, kFlueGasNx41Fields, m.values, errors);
     const bool mean = !m.averaging.isEmpty();
-    body.put(kMeanFlagPos, mean ? QStringLiteral("1") : QStringLiteral("0"), errors);
-    putDigits(body, kAveragingPos, 1, mean ? averagingDigit(kAveraging, m.averaging, errors) : 0,
-              errors, QStringLiteral("averaging"));
-    putDigits(body, kMassModePos, 1,
+    body.put(kFlueGasNx41MeanFlagPos, mean ? QStringLiteral("1") : QStringLiteral("0"), errors);
+    putDigits(body, kFlueGasNx41AveragingPos, 1,
+              mean ? averagingDigit(kFlueGasNx41Averaging, m.averaging, errors) : 0, errors,
+              QStringLiteral("averaging"));
+    putDigits(body, kFlueGasNx41MassModePos, 1,
               settingIndex(kMassModes, m.massMode, 0, errors, QStringLiteral("mass mode")), errors,
               QStringLiteral("mass mode"));
     KindOutput out{body.text(), {}, 0};

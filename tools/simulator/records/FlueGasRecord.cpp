@@ -6,7 +6,7 @@ namespace fluxport::sim {
 
 namespace {
 
-constexpr ValueField kFields[] = {
+constexpr ValueField kFlueGasFields[] = {
     {u"O2BEZUG", 16, 3, 10},
     {u"T-VL", 19, 4, 10},
     {u"T-G", 23, 4, 10},
@@ -30,10 +30,10 @@ constexpr ValueField kFields[] = {
     {u"ETA-B", 120, 4, 10},
 };
 
-constexpr int kFuelPos = 14;
-constexpr int kAveragingPos = 111;
+constexpr int kFlueGasFuelPos = 14;
+constexpr int kFlueGasAveragingPos = 111;
 
-constexpr AveragingDigit kAveraging[] = {
+constexpr AveragingDigit kFlueGasAveraging[] = {
     {u"AVG_30", 1}, {u"AVG_NONE", 2}, {u"AVG_900", 3}, {u"AVG_1800", 4}};
 
 } // namespace
@@ -42,11 +42,11 @@ KindOutput encodeFlueGas(const Measurement& m, int, EncodeErrors& errors)
 {
     checkUnused(m, usesFuel | usesAveraging, errors);
     RecordText body = bodyStart(m, errors);
-    putDigits(body, kFuelPos, 2, m.fuel, errors, QStringLiteral("fuel"));
-    putValues(body, kFields, m.values, errors);
-    putDigits(body, kAveragingPos, 1,
-              m.averaging.isEmpty() ? 0 : averagingDigit(kAveraging, m.averaging, errors), errors,
-              QStringLiteral("averaging"));
+    putDigits(body, kFlueGasFuelPos, 2, m.fuel, errors, QStringLiteral("fuel"));
+    putValues(body, kFlueGasFields, m.values, errors);
+    putDigits(body, kFlueGasAveragingPos, 1,
+              m.averaging.isEmpty() ? 0 : averagingDigit(kFlueGasAveraging, m.averaging, errors),
+              errors, QStringLiteral("averaging"));
     return {body.text(), {}, 0};
 }
 

@@ -4,7 +4,7 @@ namespace fluxport::sim {
 
 namespace {
 
-constexpr ValueField kFields[] = {
+constexpr ValueField kHeatingCheckFields[] = {
     {u"qA", 14, 3, 10},
     {u"qA Punkte", 17, 2, 1},
     {u"Oberfl.Verl.", 19, 3, 10},
@@ -46,7 +46,7 @@ KindOutput encodeHeatingCheck(const Measurement& m, int, EncodeErrors& errors)
 {
     checkUnused(m, 0, errors);
     RecordText body = bodyStart(m, errors);
-    putValues(body, kFields, m.values, errors);
+    putValues(body, kHeatingCheckFields, m.values, errors);
     return {body.text(), {}, 0};
 }
 

@@ -1,5 +1,7 @@
 #include "simulator/records/MeasurementHeader.h"
 
+#include <algorithm>
+
 namespace fluxport::sim {
 
 namespace {

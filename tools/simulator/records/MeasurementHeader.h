@@ -9,7 +9,9 @@
 //        Example: "08195\" = tester 2, customer 3.
 //   basic (5 characters, older instruments without it): 1-4 customer
 //        reference, 5 "\". Example: "0007\".
-// References count from 1; 0 means none.
+// References count from 1; 0 means none. The NX41 header can name
+// extension records up to number 9999 (index 9998) only; a profile needing
+// more is reported as not encodable.
 
 #include "simulator/records/RecordText.h"
 

@@ -2,11 +2,13 @@
 
 #include "simulator/records/PressurePoints.h"
 
+#include <algorithm>
+
 namespace fluxport::sim {
 
 namespace {
-constexpr int kRatingPos = 14;
-constexpr int kCountPos = 17;
+constexpr int kPressureNx41RatingPos = 14;
+constexpr int kPressureNx41CountPos = 17;
 } // namespace
 
 KindOutput encodePressureTestNx41(const Measurement& m, int, EncodeErrors& errors)
@@ -17,8 +19,9 @@ KindOutput encodePressureTestNx41(const Measurement& m, int, EncodeErrors& error
     if (z < kMinPoints || z > kMaxPoints)
         errors.add(QStringLiteral("a pressure test holds 2 to 91 readings, not %1").arg(z));
     if (m.rating)
-        body.put(kRatingPos, *m.rating ? QStringLiteral("1") : QStringLiteral("0"), errors);
-    putDigits(body, kCountPos, 2, z, errors, QStringLiteral("number of readings"));
+        body.put(kPressureNx41RatingPos, *m.rating ? QStringLiteral("1") : QStringLiteral("0"),
+                 errors);
+    putDigits(body, kPressureNx41CountPos, 2, z, errors, QStringLiteral("number of readings"));
     putPoints(body, kBodyPointsPos, m.pressures, 0, kBodyPoints, errors);
     const int records = m.extensionCount >= 0 ? m.extensionCount : kPressureExtensions;
     if (records > kPressureExtensions)

@@ -5,9 +5,9 @@
 namespace fluxport::sim {
 
 namespace {
-constexpr int kFirstExtensionPos = 14;
-constexpr int kCountPos = 17;
-constexpr int kRatingPos = 19;
+constexpr int kPressureFirstExtensionPos = 14;
+constexpr int kPressureCountPos = 17;
+constexpr int kPressureRatingPos = 19;
 // The PC takes no extension record beyond this index for a pressure test.
 constexpr int kLastFirstExtension = 213;
 } // namespace
@@ -22,11 +22,11 @@ KindOutput encodePressureTest(const Measurement& m, int firstExtension, EncodeEr
     if (firstExtension > kLastFirstExtension)
         errors.add(QStringLiteral("extension record %1 is beyond what the instrument addresses")
                        .arg(firstExtension));
-    putDigits(body, kFirstExtensionPos, 3, firstExtension, errors,
+    putDigits(body, kPressureFirstExtensionPos, 3, firstExtension, errors,
               QStringLiteral("first extension record"));
-    putDigits(body, kCountPos, 2, z, errors, QStringLiteral("number of readings"));
+    putDigits(body, kPressureCountPos, 2, z, errors, QStringLiteral("number of readings"));
     if (m.rating)
-        body.put(kRatingPos, *m.rating ? QStringLiteral("1") : QStringLiteral("0"), errors);
+        body.put(kPressureRatingPos, *m.rating ? QStringLiteral("1") : QStringLiteral("0"), errors);
     putPoints(body, kBodyPointsPos, m.pressures, 0, kBodyPoints, errors);
     return {body.text(), pointExtensions(m.pressures, kPressureExtensions, errors), 0};
 }

@@ -9,6 +9,7 @@
 // factor 10 in four characters). A missing value is all dashes. A value that
 // does not fit is written as '*' characters and reported.
 
+#include "common/Funcs.h"
 #include "simulator/Profile.h"
 
 #include <QString>
@@ -31,6 +32,15 @@ struct ValueField
     int width;
     double factor;
     WhenAbsent absent = WhenAbsent::dashes;
+};
+
+// A text member of T written as one fixed-width field, for records that are
+// runs of such fields (customer parts, testers).
+template <typename T> struct TextField
+{
+    QString T::*member;
+    const char16_t* what;
+    int width;
 };
 
 // Collects what could not be encoded, prefixed with where it happened.
@@ -79,5 +89,22 @@ void putText(RecordText& record, int pos, int width, const QString& text, Encode
 // Writes `value` zero-filled in `width` digits at `pos`.
 void putDigits(RecordText& record, int pos, int width, int value, EncodeErrors& errors,
                const QString& what);
+
+// The fields of `value` one after the other, each filled with blanks to its
+// width; a longer text is reported and cut.
+template <typename T, std::size_t N>
+QString fixedFields(const T& value, const TextField<T> (&fields)[N], EncodeErrors& errors)
+{
+    QString out;
+    for (const TextField<T>& field : fields) {
+        const QString& text = value.*(field.member);
+        if (text.size() > field.width)
+            errors.add(QStringLiteral("%1 is longer than %2 characters")
+                           .arg(QStringView(field.what))
+                           .arg(field.width));
+        out += common::SFix(text, field.width);
+    }
+    return out;
+}
 
 } // namespace fluxport::sim

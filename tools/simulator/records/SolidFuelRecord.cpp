@@ -6,7 +6,7 @@ namespace fluxport::sim {
 
 namespace {
 
-constexpr ValueField kFields[] = {
+constexpr ValueField kSolidFuelFields[] = {
     {u"T-VL", 17, 4, 10},    {u"T-G", 21, 4, 1},   {u"O2", 25, 3, 10},    {u"CO", 28, 5, 1},
     {u"P", 33, 5, 100},      {u"CO2", 38, 3, 10},  {u"QA", 41, 4, 10},    {u"ETA", 45, 4, 10},
     {u"CO[mass]", 49, 5, 1}, {u"COREF", 54, 5, 1}, {u"O2REF", 61, 3, 10}, {u"MESSZEIT", 64, 4, 1},
@@ -27,7 +27,7 @@ KindOutput encodeSolidFuel(const Measurement& m, int, EncodeErrors& errors)
     putDigits(body, kMoisturePos, 1,
               settingIndex(kMoistureClasses, m.moisture, 0, errors, QStringLiteral("moisture")),
               errors, QStringLiteral("moisture"));
-    putValues(body, kFields, m.values, errors);
+    putValues(body, kSolidFuelFields, m.values, errors);
     return {body.text(), {}, 0};
 }
 
