@@ -1,0 +1,60 @@
+#pragma once
+// The export of a full fetch: walks the scratch tables the fetch filled and
+// writes into the open fetch document (root "InstrumentToPc") one Customer
+// per "Kunden" row with its Address, one Fireplace per "Anlagen" row of that
+// customer (Address, InstallPlace, Fuel, Boiler, then its measurement records
+// in table order, the Tester in front of the record of the first measurement
+// whose tester is known), and finally the measurements stored without
+// customer under one extra Customer with an empty CustomerId and a Fireplace
+// numbered "1". It counts what it writes in the state's used_customer,
+// used_fireplaces and used_tester (the fetch sets them to 0 before and
+// writes them into the instrument block after).
+//
+//   CustomerExport exporter(tables, state, builder);
+//   builder.ziv_new_document(TXML_Documenttype::Device_to_PC, state.transID);
+//   exporter.xziv_write_customer();
+//   exporter.xziv_add_measure_without_customers();
+//
+// Every walk goes through indexed look-ups (installations by KID,
+// measurements by KndNr and ANr, values by MID, testers by Nr); the
+// annular-gap values are read once per operation.
+//
+// Tables left behind: the filters of "Anlagen" and "Pruefer" are off after
+// xziv_write_customer; "messung" keeps its last filter, "messwert" too.
+//
+// Shutdown: each operation returns at once when the state's bShutdown is set;
+// the measurement records test it again for each measurement.
+// Errors: StoreError from the store, passed on; nothing else is reported (a
+// tester number without "Pruefer" row gives no Tester, a measurement whose
+// customer and installation match no "Anlagen" row is not exported).
+// Ownership: tables, state and builder are held by reference and must
+// outlive the exporter. Single-threaded.
+
+#include "acquisition/FetchExport.h"
+#include "acquisition/XzivState.h"
+#include "acquisition/store/ScratchTables.h"
+#include "zivexport/MeasurementExport.h"
+#include "zivexport/document/ZivBuilder.h"
+
+namespace fluxport::zivexport {
+
+class CustomerExport : public acquisition::FetchExport
+{
+public:
+    CustomerExport(acquisition::store::ScratchTables& tables, acquisition::XzivState& state,
+                   ZivBuilder& builder);
+
+    void xziv_write_customer() override;
+    void xziv_add_measure_without_customers() override;
+
+private:
+    void writeFireplace(XmlElement* customer, const QString& kundennr);
+    void writeTesters(XmlElement* fireplace, const QString& prNr, bool& testerWritten);
+
+    acquisition::store::ScratchTables& m_tables;
+    acquisition::XzivState& m_state;
+    ZivBuilder& m_builder;
+    MeasurementExport m_measurements;
+};
+
+} // namespace fluxport::zivexport

@@ -1,0 +1,84 @@
+#pragma once
+// One stored measurement (a "messung" row with its "messwert" rows) becomes
+// one measurement record of the fetch document, appended under the fireplace
+// element the customer export hands in. The record kind follows the
+// measurement kind ("Messart"):
+//
+//   1            OilGasMeasurement, with the annular-gap values of the same
+//                day, installation and customer merged in
+//   2, 6, 23     OilGasMeasurement
+//   4            SolidMeasurement
+//   5            OilGasMeasurement without InstrumentId (CO measurement)
+//   9, 14        FourPaMeasurement
+//   15           HeatingCheck
+//   20           VisualInspection
+//   any other    nothing
+//
+// Each stored value is mapped through the fixed table of its record kind
+// (conv/); names a table does not hold are not exported. The records have no
+// fixed capacity: a measurement with more values (or a pressure test with
+// more readings) than the office software's usual 51 (201) gets all of them.
+//
+// Reads: the current row of TableMess (its "Zeit"; the caller positions it
+// and this class never moves it), the rows of TableMW of the measurement
+// (moves TableMW's filter and cursor), the annular-gap query (read once per
+// export, see beginExport()), the instrument's ZIV identifier and the
+// shutdown flag of the state. While the shutdown flag is set every operation
+// returns at once and writes nothing.
+//
+// Errors: StoreError from the store, passed on (the fetch job ends failed).
+// Ownership: tables, state and builder are held by reference and must
+// outlive this object. Single-threaded.
+
+#include "acquisition/XzivState.h"
+#include "acquisition/store/ScratchTables.h"
+#include "zivexport/RingSpaltValues.h"
+#include "zivexport/StoredValue.h"
+#include "zivexport/conv/DateText.h"
+#include "zivexport/document/ZivBuilder.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace fluxport::zivexport {
+
+class MeasurementExport
+{
+public:
+    MeasurementExport(acquisition::store::ScratchTables& tables,
+                      const acquisition::XzivState& state, ZivBuilder& builder);
+
+    // Forgets the annular-gap values read for an earlier export; the next
+    // emission-ordinance measurement reads them again. Call at the start of
+    // every walk over the tables.
+    void beginExport();
+
+    // Appends the record of measurement `mid` of kind `mess_nr` under `node`
+    // (see the table above). `aid` and `kid` are the installation and
+    // customer numbers the annular-gap values are matched with.
+    void xziv_add_xml_messung(const QString& aid, const QString& kid, qint32 mess_nr,
+                              XmlElement* node, qint32 mid);
+
+    // The record operations behind the dispatch, one per record kind.
+    void xziv_ad_oil_gas_measure(const QString& aid, const QString& kid, XmlElement* node,
+                                 qint32 mid, qint32 mess_art);
+    void xziv_ad_solid_measure(XmlElement* node, qint32 mid);
+    void xziv_ad_co_measure(XmlElement* node, qint32 mid);
+    void xziv_ad_heating(XmlElement* node, qint32 mid);
+    void xziv_ad_sicht(XmlElement* node, qint32 mid);
+    void xziv_ad_4pa(XmlElement* node, qint32 mid);
+
+private:
+    // The value rows of measurement `mid`, in table order.
+    std::vector<StoredValue> readValues(qint32 mid);
+    // Date and Time of the measurement TableMess stands on.
+    MeasureStamp currentStamp() const;
+
+    acquisition::store::ScratchTables& m_tables;
+    const acquisition::XzivState& m_state;
+    ZivBuilder& m_builder;
+    RingSpaltValues m_ringSpalt;
+};
+
+} // namespace fluxport::zivexport
