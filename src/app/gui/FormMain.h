@@ -27,7 +27,6 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -37,6 +36,9 @@ class QPushButton;
 class QRadioButton;
 
 namespace fluxport::app {
+
+class BleLogWindow;
+class DevicePopup;
 
 struct FormMainOptions
 {
@@ -78,6 +80,7 @@ private:
     void FormCreate();
     void FormShow();
     void radioBTLEChange();
+    void BtnBLEClick();
     template <typename Job> void runButtonJob(Job job);
     void unattendedJobFinished(const JobOutcome& outcome);
 
@@ -105,7 +108,7 @@ private:
     QGroupBox* GroupVTyp = nullptr;
     QRadioButton* radioUSB = nullptr;
     QRadioButton* radioBTLE = nullptr;
-    QComboBox* popDevice = nullptr;
+    DevicePopup* popDevice = nullptr;
     QFrame* Panel1 = nullptr;
     QLabel* Status = nullptr;
     QLabel* LabelStatus = nullptr;
@@ -116,6 +119,8 @@ private:
     QPushButton* BtnBLE = nullptr;
     QPushButton* Schliessen = nullptr;
 
+    // The Bluetooth LE link's log window, made when first asked for.
+    BleLogWindow* m_bleLog = nullptr;
     bool m_shown = false;
     bool m_closePending = false;
 };
