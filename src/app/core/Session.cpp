@@ -1,7 +1,6 @@
 #include "app/core/Session.h"
 
 #include "app/core/RadioBleLink.h"
-
 #include "app/core/SettingNames.h"
 #include "common/InstrumentCodes.h"
 

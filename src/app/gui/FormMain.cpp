@@ -8,8 +8,8 @@
 #include "common/Version.h"
 #include "link/ble/BtleDeviceList.h"
 
-#include <QButtonGroup>
 #include <QAction>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
