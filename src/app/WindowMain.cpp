@@ -3,6 +3,7 @@
 #include "app/gui/FormMain.h"
 #include "app/viewer/ViewArgument.h"
 #include "app/viewer/ViewerWindow.h"
+#include "link/ble/QtBleTransport.h"
 
 #include <QApplication>
 
@@ -16,7 +17,10 @@ int main(int argc, char** argv)
         viewer.show();
         return QApplication::exec();
     }
+    // The platform's Bluetooth LE stack; without Bluetooth it only refuses.
+    fluxport::link::ble::QtBleTransport bluetooth;
     fluxport::app::FormMainOptions options;
+    options.session.bleTransport = &bluetooth;
     options.session.arguments = QApplication::arguments().mid(1);
     fluxport::app::FormMain window(std::move(options));
     window.show();

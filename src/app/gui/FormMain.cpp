@@ -2,14 +2,17 @@
 
 #include "app/core/JobTexts.h"
 #include "app/core/SettingNames.h"
+#include "app/gui/BleLogWindow.h"
+#include "app/gui/DevicePopup.h"
 #include "app/gui/FormMainLayout.h"
 #include "app/viewer/OpenViewer.h"
 #include "app/viewer/ViewerWindow.h"
 #include "common/Version.h"
+#include "link/ble/BtleDeviceList.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
@@ -20,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 namespace fluxport::app {
 
@@ -95,7 +99,7 @@ void FormMain::createControls()
     linkType->setExclusive(false);
     linkType->addButton(radioUSB);
     linkType->addButton(radioBTLE);
-    popDevice = place(new QComboBox(GroupVTyp), "popDevice", layout::devicePopup);
+    popDevice = place(new DevicePopup(GroupVTyp), "popDevice", layout::devicePopup);
 
     Panel1 = place(new QFrame(this), "Panel1", layout::statusPanel);
     Panel1->setFrameShape(QFrame::StyledPanel);
@@ -163,6 +167,21 @@ void FormMain::connectControls()
     connect(&m_session->driver(), &UnattendedDriver::jobFinished, this,
             &FormMain::unattendedJobFinished);
 
+    // The Bluetooth LE instrument list drives the device popup.
+    if (link::ble::BtleDeviceList* devices = m_session->ble().deviceList())
+        popDevice->bind(devices);
+    // The link's log for support: the "BLE" button stays hidden, so the log
+    // window is also reached by Ctrl+Shift+B and by the context menu of the
+    // connection-type box.
+    connect(BtnBLE, &QPushButton::clicked, this, &FormMain::BtnBLEClick);
+    auto* showLog = new QShortcut(layout::bleLogShortcut, this);
+    connect(showLog, &QShortcut::activated, this, &FormMain::BtnBLEClick);
+    auto* logAction = new QAction(layout::bleLogMenuText.toString(), GroupVTyp);
+    logAction->setObjectName(QStringLiteral("actionBleLog"));
+    connect(logAction, &QAction::triggered, this, &FormMain::BtnBLEClick);
+    GroupVTyp->addAction(logAction);
+    GroupVTyp->setContextMenuPolicy(Qt::ActionsContextMenu);
+
     connect(BtnMessdatenAnzeigen, &QPushButton::clicked, this,
             &FormMain::BtnMessdatenAnzeigenClick);
     connect(&files, &TransferFiles::fetchFileChanged, this, &FormMain::updateViewButton);
@@ -177,12 +196,17 @@ void FormMain::FormCreate()
     const bool usb = s.detectUsbInstrument();
     BtnBLE->setEnabled(false);
     BtnBLE->hide();
+    link::ble::BtleDeviceList* devices = s.ble().deviceList();
     if (usb) {
         radioUSB->setChecked(true);
         popDevice->setEnabled(false);
+        if (devices)
+            devices->setDevicelistcreated(false);
     } else {
         radioBTLE->setChecked(true);
         s.link().setVerbindungsTypUSB(false);
+        if (devices)
+            devices->setDevicelistcreated(true);
         if (s.verbundenesBTLEGeraet().isEmpty())
             m_messages->ShowInfo(texts::blePairingHint.toString());
     }
@@ -202,8 +226,21 @@ void FormMain::FormCreate()
 
 void FormMain::radioBTLEChange()
 {
+    if (link::ble::BtleDeviceList* devices = m_session->ble().deviceList()) {
+        devices->radioBTLEChange();
+        return;
+    }
     // Instruments appear in the list as the discovery finds them.
     popDevice->setEnabled(radioBTLE->isChecked() && popDevice->count() > 0);
+}
+
+void FormMain::BtnBLEClick()
+{
+    if (!m_bleLog)
+        m_bleLog = new BleLogWindow(m_session->log(), *m_messages, {}, this);
+    m_bleLog->show();
+    m_bleLog->raise();
+    m_bleLog->activateWindow();
 }
 
 void FormMain::showEvent(QShowEvent* event)
@@ -217,6 +254,8 @@ void FormMain::FormShow()
 {
     m_shown = true;
     Session& s = *m_session;
+    if (link::ble::BtleDeviceList* devices = s.ble().deviceList())
+        devices->setShown(true);
     if (s.link().bleSelected())
         s.ble().BTinit(layout::bleDiscoveryMs);
     if (!s.commandLine().positional.isEmpty())

@@ -28,7 +28,6 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -39,6 +38,8 @@ class QRadioButton;
 
 namespace fluxport::app {
 
+class BleLogWindow;
+class DevicePopup;
 class ViewerWindow;
 
 struct FormMainOptions
@@ -82,6 +83,7 @@ private:
     void FormCreate();
     void FormShow();
     void radioBTLEChange();
+    void BtnBLEClick();
     template <typename Job> void runButtonJob(Job job);
     void unattendedJobFinished(const JobOutcome& outcome);
     // "Messdaten anzeigen": the viewer of the fetch file, enabled while the
@@ -114,7 +116,7 @@ private:
     QGroupBox* GroupVTyp = nullptr;
     QRadioButton* radioUSB = nullptr;
     QRadioButton* radioBTLE = nullptr;
-    QComboBox* popDevice = nullptr;
+    DevicePopup* popDevice = nullptr;
     QFrame* Panel1 = nullptr;
     QLabel* Status = nullptr;
     QLabel* LabelStatus = nullptr;
@@ -129,6 +131,8 @@ private:
     // itself when closed.
     QPointer<ViewerWindow> m_viewer;
 
+    // The Bluetooth LE link's log window, made when first asked for.
+    BleLogWindow* m_bleLog = nullptr;
     bool m_shown = false;
     bool m_closePending = false;
 };

@@ -58,6 +58,10 @@ inline constexpr QStringView bleButtonText = u"BLE";
 inline constexpr QStringView closeButtonText = u"Schliessen";
 inline constexpr QStringView viewButtonText = u"Messdaten anzeigen";
 
+// The Bluetooth LE link's log window, besides the hidden "BLE" button.
+inline constexpr QKeyCombination bleLogShortcut = Qt::CTRL | Qt::SHIFT | Qt::Key_B;
+inline constexpr QStringView bleLogMenuText = u"Bluetooth LE Protokoll...";
+
 // Time the Bluetooth LE discovery at start may take.
 inline constexpr int bleDiscoveryMs = 3000;
 
