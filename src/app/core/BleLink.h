@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace fluxport::link::ble {
+class BtleDeviceList;
+}
+
 namespace fluxport::app {
 
 class BleLink
@@ -37,6 +41,21 @@ public:
     virtual bool BTOpen(int index, QString* error) = 0;
     // Disconnects the instrument and releases the link.
     virtual void disconnectAndRelease() = 0;
+
+    // --- the instrument list (a link without one keeps these defaults) ------
+    // The list behind the device popup; null when there is none.
+    virtual link::ble::BtleDeviceList* deviceList() { return nullptr; }
+    enum class OpenResult { None, Opened, Failed };
+    // One tick of the main periodic timer: opens the instrument chosen in the
+    // list once the data path is not ready (the list shows "Das Gerät muss
+    // erstmal gekoppelt werden!" itself and stores "BTLE_DEVICE").
+    virtual OpenResult serviceOpenRequest() { return OpenResult::None; }
+    // The open instrument dropped its link without being asked to: while
+    // set, transactions fail at once.
+    virtual bool disconnectedError() const { return false; }
+    // One tick of the main periodic timer: tells the user about a dropped
+    // link ("Bluetooth LE Verbindung getrennt!") unless a job runs.
+    virtual void serviceLostConnection(bool /*jobRunning*/) {}
 };
 
 class NoBleLink : public BleLink

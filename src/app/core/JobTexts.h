@@ -27,6 +27,7 @@ inline constexpr QStringView cannotCreatePrefix = u"Kann Datei: ";
 inline constexpr QStringView cannotCreateSuffix = u" nicht erzeugen!";
 inline constexpr QStringView reasonFetchFailed = u"1. ";
 inline constexpr QStringView reasonLinkError = u"2. ";
+inline constexpr QStringView reasonBleDisconnected = u"3. ";
 inline constexpr QStringView reasonBleError = u"4. ";
 inline constexpr QStringView reasonBleShutdown = u"5. ";
 inline constexpr QStringView communicationError2 = u" Kommunikationsfehler 2 mit dem Messgerät!";

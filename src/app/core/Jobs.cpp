@@ -156,6 +156,8 @@ JobOutcome Jobs::Holen()
                 reasons += texts::reasonFetchFailed;
             if (m_link.TdaError())
                 reasons += texts::reasonLinkError;
+            if (m_ble.disconnectedError())
+                reasons += texts::reasonBleDisconnected;
             if (m_ble.bError())
                 reasons += texts::reasonBleError;
             if (m_ble.bShutdown())

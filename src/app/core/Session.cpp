@@ -1,5 +1,6 @@
 #include "app/core/Session.h"
 
+#include "app/core/RadioBleLink.h"
 #include "app/core/SettingNames.h"
 #include "common/InstrumentCodes.h"
 
@@ -11,7 +12,13 @@ Session::Session(common::MessageSink& messages, common::StatusSink& status, Sess
     , m_commandLineErrors(m_commandLine.errors)
     , m_settings(messages, m_options.settingsOpener)
     , m_link(messages, m_log)
-    , m_ble(m_options.bleLink ? m_options.bleLink : &m_noBle)
+    , m_radioBle(!m_options.bleLink && m_options.bleTransport
+                     ? std::make_unique<RadioBleLink>(*m_options.bleTransport, m_link, m_settings,
+                                                      messages, m_log)
+                     : nullptr)
+    , m_ble(m_options.bleLink ? m_options.bleLink
+            : m_radioBle      ? m_radioBle.get()
+                              : &m_noBle)
     , m_xziv(m_link, messages, status, m_log, common::InstrumentCodes::fromSettings(m_settings))
     , m_jobs(m_link, *m_ble, m_xziv, messages, status, m_state, m_files)
     , m_driver(m_link, *m_ble, m_jobs, m_state, m_files, m_settings, messages)

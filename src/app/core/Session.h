@@ -25,6 +25,12 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <memory>
+
+namespace fluxport::link::ble {
+class BleTransport;
+}
+
 namespace fluxport::app {
 
 struct SessionOptions
@@ -44,6 +50,10 @@ struct SessionOptions
     // A Bluetooth LE link (not owned, must outlive the session); null: none
     // (NoBleLink).
     BleLink* bleLink = nullptr;
+    // The platform's Bluetooth LE stack (not owned, must outlive the
+    // session): without bleLink, the session builds its Bluetooth LE link
+    // (RadioBleLink) on it. Null and no bleLink: NoBleLink.
+    link::ble::BleTransport* bleTransport = nullptr;
 };
 
 class Session
@@ -99,6 +109,7 @@ private:
     common::UserSettings m_settings;
     link::InstrumentLink m_link;
     NoBleLink m_noBle;
+    std::unique_ptr<BleLink> m_radioBle;
     BleLink* m_ble;
     TFormXZIV m_xziv;
     JobState m_state;

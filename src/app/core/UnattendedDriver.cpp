@@ -65,6 +65,7 @@ void UnattendedDriver::Timer1Timer()
     }
     m_link.TimeoutTimerTimer();
     serviceBleOpenRequest();
+    m_ble.serviceLostConnection(m_state.bTransferInArbeit);
 
     if (!m_state.bTransferInArbeit) {
         if (m_state.bReadRequest && linkReady()) {
@@ -80,7 +81,7 @@ void UnattendedDriver::Timer1Timer()
             m_state.bTransferInArbeit = true;
             const JobOutcome outcome = m_jobs.Senden();
             m_state.bTransferInArbeit = false;
-            if (m_ble.bError())
+            if (m_ble.bError() || m_ble.disconnectedError())
                 m_messages.ShowError(texts::bleWriteError.toString());
             if (m_jobs.shutdownRequested())
                 m_messages.ShowError(texts::cancelledByUser.toString());
@@ -93,6 +94,17 @@ void UnattendedDriver::Timer1Timer()
 
 void UnattendedDriver::serviceBleOpenRequest()
 {
+    // The instrument chosen in the device list.
+    switch (m_ble.serviceOpenRequest()) {
+    case BleLink::OpenResult::Opened:
+        if (m_link.bleSelected())
+            m_timecntr = 5;
+        return;
+    case BleLink::OpenResult::Failed:
+        return;
+    case BleLink::OpenResult::None:
+        break;
+    }
     if (!m_btleOpenRequest || m_ble.bMldpReady() || m_btleOpenIndex < 0)
         return;
     m_btleOpenRequest = false;

@@ -2,13 +2,19 @@
 
 #include "app/core/JobTexts.h"
 #include "app/core/SettingNames.h"
+#include "app/gui/BleLogWindow.h"
+#include "app/gui/DevicePopup.h"
 #include "app/gui/FormMainLayout.h"
+#include "app/viewer/OpenViewer.h"
+#include "app/viewer/ViewerWindow.h"
 #include "common/Version.h"
+#include "link/ble/BtleDeviceList.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 namespace fluxport::app {
 
@@ -92,7 +99,7 @@ void FormMain::createControls()
     linkType->setExclusive(false);
     linkType->addButton(radioUSB);
     linkType->addButton(radioBTLE);
-    popDevice = place(new QComboBox(GroupVTyp), "popDevice", layout::devicePopup);
+    popDevice = place(new DevicePopup(GroupVTyp), "popDevice", layout::devicePopup);
 
     Panel1 = place(new QFrame(this), "Panel1", layout::statusPanel);
     Panel1->setFrameShape(QFrame::StyledPanel);
@@ -116,6 +123,8 @@ void FormMain::createControls()
         place(new QPushButton(layout::bleButtonText.toString(), this), "BtnBLE", layout::bleButton);
     Schliessen = place(new QPushButton(layout::closeButtonText.toString(), this), "Schliessen",
                        layout::closeButton);
+    BtnMessdatenAnzeigen = place(new QPushButton(layout::viewButtonText.toString(), this),
+                                 "BtnMessdatenAnzeigen", layout::viewButton);
 }
 
 void FormMain::connectControls()
@@ -157,6 +166,25 @@ void FormMain::connectControls()
 
     connect(&m_session->driver(), &UnattendedDriver::jobFinished, this,
             &FormMain::unattendedJobFinished);
+
+    // The Bluetooth LE instrument list drives the device popup.
+    if (link::ble::BtleDeviceList* devices = m_session->ble().deviceList())
+        popDevice->bind(devices);
+    // The link's log for support: the "BLE" button stays hidden, so the log
+    // window is also reached by Ctrl+Shift+B and by the context menu of the
+    // connection-type box.
+    connect(BtnBLE, &QPushButton::clicked, this, &FormMain::BtnBLEClick);
+    auto* showLog = new QShortcut(layout::bleLogShortcut, this);
+    connect(showLog, &QShortcut::activated, this, &FormMain::BtnBLEClick);
+    auto* logAction = new QAction(layout::bleLogMenuText.toString(), GroupVTyp);
+    logAction->setObjectName(QStringLiteral("actionBleLog"));
+    connect(logAction, &QAction::triggered, this, &FormMain::BtnBLEClick);
+    GroupVTyp->addAction(logAction);
+    GroupVTyp->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(BtnMessdatenAnzeigen, &QPushButton::clicked, this,
+            &FormMain::BtnMessdatenAnzeigenClick);
+    connect(&files, &TransferFiles::fetchFileChanged, this, &FormMain::updateViewButton);
 }
 
 void FormMain::FormCreate()
@@ -168,12 +196,17 @@ void FormMain::FormCreate()
     const bool usb = s.detectUsbInstrument();
     BtnBLE->setEnabled(false);
     BtnBLE->hide();
+    link::ble::BtleDeviceList* devices = s.ble().deviceList();
     if (usb) {
         radioUSB->setChecked(true);
         popDevice->setEnabled(false);
+        if (devices)
+            devices->setDevicelistcreated(false);
     } else {
         radioBTLE->setChecked(true);
         s.link().setVerbindungsTypUSB(false);
+        if (devices)
+            devices->setDevicelistcreated(true);
         if (s.verbundenesBTLEGeraet().isEmpty())
             m_messages->ShowInfo(texts::blePairingHint.toString());
     }
@@ -188,12 +221,26 @@ void FormMain::FormCreate()
         m_messages->ShowError(error);
 
     s.driver().Timer1().start();
+    updateViewButton();
 }
 
 void FormMain::radioBTLEChange()
 {
+    if (link::ble::BtleDeviceList* devices = m_session->ble().deviceList()) {
+        devices->radioBTLEChange();
+        return;
+    }
     // Instruments appear in the list as the discovery finds them.
     popDevice->setEnabled(radioBTLE->isChecked() && popDevice->count() > 0);
+}
+
+void FormMain::BtnBLEClick()
+{
+    if (!m_bleLog)
+        m_bleLog = new BleLogWindow(m_session->log(), *m_messages, {}, this);
+    m_bleLog->show();
+    m_bleLog->raise();
+    m_bleLog->activateWindow();
 }
 
 void FormMain::showEvent(QShowEvent* event)
@@ -207,6 +254,8 @@ void FormMain::FormShow()
 {
     m_shown = true;
     Session& s = *m_session;
+    if (link::ble::BtleDeviceList* devices = s.ble().deviceList())
+        devices->setShown(true);
     if (s.link().bleSelected())
         s.ble().BTinit(layout::bleDiscoveryMs);
     if (!s.commandLine().positional.isEmpty())
@@ -218,6 +267,8 @@ template <typename Job> void FormMain::runButtonJob(Job job)
     // The job pumps events: this window may be asked to close meanwhile.
     const QPointer<FormMain> self(this);
     job();
+    if (self)
+        updateViewButton();
     if (self && m_closePending && !m_session->state().bTransferInArbeit) {
         m_closePending = false;
         close();
@@ -280,6 +331,31 @@ void FormMain::btnfileSelectoToDeviceClick()
         return;
     m_session->files().setSendFile(*name);
     m_session->settings().write(settingZum.toString(), *name);
+}
+
+void FormMain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The file may have come or gone while another program was in front.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        updateViewButton();
+}
+
+void FormMain::updateViewButton()
+{
+    BtnMessdatenAnzeigen->setEnabled(QFileInfo(m_session->files().fetchFile()).isFile());
+}
+
+void FormMain::BtnMessdatenAnzeigenClick()
+{
+    const QString file = m_session->files().fetchFile();
+    if (m_viewer) {
+        m_viewer->openFile(file);
+        m_viewer->raise();
+        m_viewer->activateWindow();
+        return;
+    }
+    m_viewer = openFetchViewer(file, this);
 }
 
 void FormMain::unattendedJobFinished(const JobOutcome& outcome)

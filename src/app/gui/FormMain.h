@@ -22,12 +22,12 @@
 #include "app/gui/LabelStatusSink.h"
 #include "app/gui/MessageBoxSink.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -37,6 +37,10 @@ class QPushButton;
 class QRadioButton;
 
 namespace fluxport::app {
+
+class BleLogWindow;
+class DevicePopup;
+class ViewerWindow;
 
 struct FormMainOptions
 {
@@ -66,6 +70,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
@@ -78,8 +83,14 @@ private:
     void FormCreate();
     void FormShow();
     void radioBTLEChange();
+    void BtnBLEClick();
     template <typename Job> void runButtonJob(Job job);
     void unattendedJobFinished(const JobOutcome& outcome);
+    // "Messdaten anzeigen": the viewer of the fetch file, enabled while the
+    // file exists (checked when the name changes, after a job and when the
+    // window becomes active).
+    void BtnMessdatenAnzeigenClick();
+    void updateViewButton();
 
     MessageBoxSink m_boxes;
     DialogFilePicker m_dialogs;
@@ -105,7 +116,7 @@ private:
     QGroupBox* GroupVTyp = nullptr;
     QRadioButton* radioUSB = nullptr;
     QRadioButton* radioBTLE = nullptr;
-    QComboBox* popDevice = nullptr;
+    DevicePopup* popDevice = nullptr;
     QFrame* Panel1 = nullptr;
     QLabel* Status = nullptr;
     QLabel* LabelStatus = nullptr;
@@ -115,7 +126,13 @@ private:
     QPushButton* BTSenden = nullptr;
     QPushButton* BtnBLE = nullptr;
     QPushButton* Schliessen = nullptr;
+    QPushButton* BtnMessdatenAnzeigen = nullptr;
+    // The viewer window, owned by this window as its Qt parent; it deletes
+    // itself when closed.
+    QPointer<ViewerWindow> m_viewer;
 
+    // The Bluetooth LE link's log window, made when first asked for.
+    BleLogWindow* m_bleLog = nullptr;
     bool m_shown = false;
     bool m_closePending = false;
 };

@@ -35,6 +35,7 @@ inline constexpr QRect fetchButton{8, 40, 401, 22};      //   BTHolen (32, 424 i
 inline constexpr QRect sendButton{32, 392, 401, 22};     // BTSenden, over Panel3's upper part
 inline constexpr QRect bleButton{24, 480, 88, 22};       // BtnBLE (hidden)
 inline constexpr QRect closeButton{352, 480, 88, 22};    // Schliessen
+inline constexpr QRect viewButton{208, 480, 136, 22};    // BtnMessdatenAnzeigen, left of Schliessen
 
 inline constexpr int titlePixelSize = 14;
 
@@ -55,6 +56,11 @@ inline constexpr QStringView fetchButtonText = u"Messdaten vom Messgerät holen"
 inline constexpr QStringView sendButtonText = u"Kundendaten zum Messgerät senden";
 inline constexpr QStringView bleButtonText = u"BLE";
 inline constexpr QStringView closeButtonText = u"Schliessen";
+inline constexpr QStringView viewButtonText = u"Messdaten anzeigen";
+
+// The Bluetooth LE link's log window, besides the hidden "BLE" button.
+inline constexpr QKeyCombination bleLogShortcut = Qt::CTRL | Qt::SHIFT | Qt::Key_B;
+inline constexpr QStringView bleLogMenuText = u"Bluetooth LE Protokoll...";
 
 // Time the Bluetooth LE discovery at start may take.
 inline constexpr int bleDiscoveryMs = 3000;
