@@ -4,12 +4,15 @@
 
 #include "simulator/BuiltinProfiles.h"
 #include "simulator/Instrument.h"
+#include "simulator/PreciseWake.h"
 #include "simulator/SimulatorDevice.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace fluxport::sim;
 using namespace Qt::StringLiterals;
@@ -301,6 +304,57 @@ private slots:
         // "R001\r" in (5), "NX41\r" out (5) while "R007\r" comes in, "VKM\r" out (4).
         QVERIFY2(second.arrivals.last().first >= 14LL * 1'000'000'000 / 960,
                  qPrintable(u"last byte after %1 ns"_s.arg(second.arrivals.last().first)));
+    }
+
+    // The wake-up comes from the event loop, once, and not before its time;
+    // arming it again replaces the pending one.
+    void preciseWakeFiresOnceNotEarly()
+    {
+        PreciseWake wake;
+        QSignalSpy fired(&wake, &PreciseWake::fired);
+        QElapsedTimer clock;
+        clock.start();
+        wake.start(1'000'000'000); // replaced below
+        wake.start(3'000'000);
+        QVERIFY(wake.isActive());
+        QCOMPARE(fired.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(fired.size(), 1, kTimeoutMs);
+        QVERIFY(clock.nsecsElapsed() >= 3'000'000);
+        QVERIFY(!wake.isActive());
+
+        wake.start(0);
+        QCOMPARE(fired.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(fired.size(), 2, kTimeoutMs);
+        QVERIFY(!wake.isActive());
+    }
+
+    // A paced answer comes in packets of 62 bytes, never a byte before the
+    // line could have carried it (after the command's own ten bytes): 215
+    // bytes in at most four pieces (a late wake-up may join two).
+    void pacedAnswersComeInPackets()
+    {
+        Instrument instrument(defaultProfile());
+        instrument.setBaud(115200);
+        SimulatorDevice device(instrument);
+        QVERIFY(device.open(QIODevice::ReadWrite));
+        Receiver receiver(device);
+        device.write("R30200000\r");
+        // A real event loop: QTRY's polling sleeps between its turns.
+        QEventLoop loop;
+        connect(&device, &QIODevice::readyRead, &loop, [&] {
+            if (receiver.bytes.size() >= 215)
+                loop.quit();
+        });
+        QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        QCOMPARE(receiver.bytes.size(), 215);
+        QVERIFY2(receiver.chunks.size() <= 4,
+                 qPrintable(u"%1 pieces"_s.arg(receiver.chunks.size())));
+        for (qsizetype i = 0; i + 1 < receiver.chunks.size(); ++i)
+            QCOMPARE(receiver.chunks[i].size() % 62, 0);
+        for (const auto& [ns, total] : receiver.arrivals)
+            QVERIFY2(total <= (ns - 10 * 86'806) * 11'520 / 1'000'000'000 + 1,
+                     qPrintable(u"%1 bytes after %2 ns"_s.arg(total).arg(ns)));
     }
 
     // The totals count what went over the line: lines, bytes in with their

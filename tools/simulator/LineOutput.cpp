@@ -15,9 +15,7 @@ constexpr qint64 kBitsPerByte = 10; // start bit, 8 data bits, stop bit
 LineOutput::LineOutput(QObject* parent)
     : QObject(parent)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &LineOutput::pump);
+    connect(&m_wake, &PreciseWake::fired, this, &LineOutput::pump);
     m_clock.start();
 }
 
@@ -50,13 +48,13 @@ void LineOutput::enqueue(Segment segment)
         m_headStarted = false;
     }
     m_queue.push_back(std::move(segment));
-    if (!m_timer.isActive())
-        m_timer.start(0);
+    if (!m_wake.isActive())
+        m_wake.start(0);
 }
 
 void LineOutput::wakeIn(qint64 nanoseconds)
 {
-    m_timer.start(static_cast<int>((std::max<qint64>(0, nanoseconds) + kNsPerMs - 1) / kNsPerMs));
+    m_wake.start(nanoseconds);
 }
 
 void LineOutput::pump()
@@ -88,7 +86,9 @@ void LineOutput::pump()
         qsizetype complete = head.bytes.size();
         if (m_baud > 0) {
             const qint64 bytesSoFar = (now - m_headStart) * m_baud / (kBitsPerByte * kNsPerSecond);
-            complete = std::min<qsizetype>(complete, bytesSoFar);
+            // Whole packets only, but the segment's last byte at once.
+            if (bytesSoFar < complete)
+                complete = bytesSoFar / LineOutput::kPacketBytes * LineOutput::kPacketBytes;
         }
         if (complete > m_headSent) {
             const QByteArray chunk = head.bytes.mid(m_headSent, complete - m_headSent);
@@ -99,8 +99,9 @@ void LineOutput::pump()
         }
         Segment& current = m_queue.front();
         if (m_headSent < current.bytes.size()) {
-            const qint64 nextDone =
-                m_headStart + (m_headSent + 1) * kBitsPerByte * kNsPerSecond / m_baud;
+            const qsizetype packetEnd =
+                std::min(current.bytes.size(), m_headSent + LineOutput::kPacketBytes);
+            const qint64 nextDone = m_headStart + packetEnd * kBitsPerByte * kNsPerSecond / m_baud;
             wakeIn(nextDone - m_clock.nsecsElapsed());
             return;
         }

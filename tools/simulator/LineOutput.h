@@ -5,12 +5,15 @@
 // set (10 bits a byte, a byte counted once all its bits are out). Timers
 // only, no sleeping. A paced segment keeps its schedule from the moment it
 // was due: a timer that fires late delays the bytes it emits, never the
-// ones after them.
+// ones after them. Paced bytes are handed on in packets of up to
+// kPacketBytes, as a USB serial adapter delivers them; the last byte of a
+// segment leaves as soon as it is complete.
+
+#include "simulator/PreciseWake.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 
 #include <deque>
 
@@ -20,6 +23,9 @@ class LineOutput : public QObject
 {
     Q_OBJECT
 public:
+    // Bytes per packet on a paced line (the payload of one USB packet).
+    static constexpr qsizetype kPacketBytes = 62;
+
     explicit LineOutput(QObject* parent = nullptr);
 
     // 0: no pacing (the default).
@@ -56,7 +62,7 @@ private:
     void wakeIn(qint64 nanoseconds);
 
     std::deque<Segment> m_queue;
-    QTimer m_timer;
+    PreciseWake m_wake;
     QElapsedTimer m_clock;
     qint64 m_headSince = 0; // ns: when the head segment got the line
     qint64 m_headStart = 0; // ns: when its first bit left

@@ -6,10 +6,10 @@ namespace {
 
 void OutputIndent(QString& result, int& nIndent)
 {
-    result += QStringLiteral("\r\n");
+    result += QLatin1StringView("\r\n");
     if (nIndent < 0)
         nIndent = 0;
-    result += QString(nIndent + 1, u' ');
+    result.resize(result.size() + nIndent + 1, u' ');
 }
 
 } // namespace
@@ -51,8 +51,7 @@ QString FormatXML(const QString& szOriginal, int nIndentDepth, bool bHighlightCl
                 bCheckIndent = false;
                 // A prefix comparison: the closing tag stays on the line when
                 // its name begins with the last opened name.
-                const QString szCheckTag = szOriginal.mid(i + 2, szCurrentTag.size());
-                if (szCheckTag != szCurrentTag)
+                if (QStringView(szOriginal).mid(i + 2, szCurrentTag.size()) != szCurrentTag)
                     bDoIndent = true;
             } else {
                 bTagBuilding = true;

@@ -13,13 +13,30 @@ bool allowedControl(char32_t c)
 
 void appendReference(QString& out, char32_t c)
 {
-    out += QStringLiteral("&#") + QString::number(static_cast<uint>(c)) + u';';
+    out += QStringLiteral("&#");
+    out += QString::number(static_cast<uint>(c));
+    out += u';';
 }
 
-QString escape(QStringView in, Context context)
+// Nearly every text of a document needs no escaping at all; it is copied in
+// one piece.
+bool needsEscaping(QStringView in, Context context)
 {
-    QString out;
-    out.reserve(in.size() + in.size() / 8);
+    for (const QChar ch : in) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20 || c > 0xFF || c == u'&' || c == u'<' || c == u'>' ||
+            (context == Context::Attribute && c == u'"'))
+            return true;
+    }
+    return false;
+}
+
+void appendEscaped(QString& out, QStringView in, Context context)
+{
+    if (!needsEscaping(in, context)) {
+        out += in;
+        return;
+    }
     const qsizetype n = in.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = in.at(i);
@@ -61,19 +78,34 @@ QString escape(QStringView in, Context context)
         else
             out += ch;
     }
+}
+
+QString escape(QStringView in, Context context)
+{
+    QString out;
+    out.reserve(in.size() + in.size() / 8);
+    appendEscaped(out, in, context);
     return out;
 }
 
 void serializeElement(const XmlElement& e, QString& out)
 {
-    out += u'<' + e.name();
-    for (const XmlElement::Attribute& a : e.attributes())
-        out += u' ' + a.first + QStringLiteral("=\"") + escapeXmlAttribute(a.second) + u'"';
+    out += u'<';
+    out += e.name();
+    for (const XmlElement::Attribute& a : e.attributes()) {
+        out += u' ';
+        out += a.first;
+        out += QLatin1StringView("=\"");
+        appendEscaped(out, a.second, Context::Attribute);
+        out += u'"';
+    }
     out += u'>';
-    out += escapeXmlText(e.text());
+    appendEscaped(out, e.text(), Context::Text);
     for (int i = 0; i < e.childCount(); ++i)
         serializeElement(*e.child(i), out);
-    out += QStringLiteral("</") + e.name() + u'>';
+    out += QLatin1StringView("</");
+    out += e.name();
+    out += u'>';
 }
 
 } // namespace
@@ -100,15 +132,17 @@ QString serializeCompact(const XmlDocument& doc)
 
 QByteArray toLatin1Bytes(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
+    qsizetype written = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = text.at(i);
         if (ch.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
             ++i;
-        out.append(ch.unicode() <= 0xFF ? static_cast<char>(ch.unicode()) : '?');
+        to[written++] = ch.unicode() <= 0xFF ? static_cast<char>(ch.unicode()) : '?';
     }
+    out.truncate(written);
     return out;
 }
 

@@ -39,9 +39,10 @@ QString formatDocumentText(const XmlDocument& doc, const QString& application)
     while (lead < text.size() && text.at(lead).unicode() <= 32)
         ++lead;
     text.remove(0, lead);
-    // Texts and attribute values are escaped, so the declaration is the only
-    // place this can match.
-    text.replace(kPlainDeclaration, kDeclaration);
+    // Texts and attribute values are escaped, so the declaration at the start
+    // is the only place this can match.
+    if (text.startsWith(kPlainDeclaration))
+        text.replace(0, kPlainDeclaration.size(), kDeclaration);
     text += kCrLf + kLibraryComment + kCrLf + QStringLiteral("<!-- ") + application +
             QStringLiteral(" -->") + kCrLf;
     return text;
