@@ -12,6 +12,7 @@
 // The documents escape '<', '>' and '"' in texts and attribute values, so the
 // indenter never meets them outside markup.
 
+#include <QByteArray>
 #include <QString>
 
 namespace fluxport::zivexport {
@@ -20,5 +21,8 @@ namespace fluxport::zivexport {
 // `bHighlightCloseTag` every closing tag starts a new line as well. An empty
 // input gives an empty text. The documents use depth 2 without highlighting.
 QString FormatXML(const QString& szOriginal, int nIndentDepth, bool bHighlightCloseTag);
+// The same over ISO-8859-1 bytes (the written file's own form): half the
+// memory of a large document.
+QByteArray FormatXMLLatin1(const QByteArray& szOriginal, int nIndentDepth, bool bHighlightCloseTag);
 
 } // namespace fluxport::zivexport

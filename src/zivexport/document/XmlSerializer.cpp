@@ -11,11 +11,44 @@ bool allowedControl(char32_t c)
     return c == 0x09 || c == 0x0A || c == 0x0D;
 }
 
-void appendReference(QString& out, char32_t c)
+// Output into a text, or straight into the ISO-8859-1 bytes of the file
+// (what toLatin1Bytes makes of the text, without the text in between).
+void put(QString& out, QStringView s)
 {
-    out += QStringLiteral("&#");
-    out += QString::number(static_cast<uint>(c));
-    out += u';';
+    out += s;
+}
+void put(QString& out, QLatin1StringView s)
+{
+    out += s;
+}
+void put(QString& out, QChar c)
+{
+    out += c;
+}
+void put(QByteArray& out, QLatin1StringView s)
+{
+    out += QByteArrayView(s.data(), s.size());
+}
+void put(QByteArray& out, QChar c)
+{
+    out += c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '?';
+}
+void put(QByteArray& out, QStringView s)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = s.at(i);
+        if (ch.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate())
+            ++i;
+        put(out, ch);
+    }
+}
+
+template <typename Out> void appendReference(Out& out, char32_t c)
+{
+    put(out, QLatin1StringView("&#"));
+    put(out, QLatin1StringView(QByteArray::number(static_cast<uint>(c))));
+    put(out, QChar(u';'));
 }
 
 // Nearly every text of a document needs no escaping at all; it is copied in
@@ -31,10 +64,10 @@ bool needsEscaping(QStringView in, Context context)
     return false;
 }
 
-void appendEscaped(QString& out, QStringView in, Context context)
+template <typename Out> void appendEscaped(Out& out, QStringView in, Context context)
 {
     if (!needsEscaping(in, context)) {
-        out += in;
+        put(out, in);
         return;
     }
     const qsizetype n = in.size();
@@ -47,25 +80,25 @@ void appendEscaped(QString& out, QStringView in, Context context)
         }
         const char32_t c = ch.unicode();
         if (ch.isSurrogate() || c == 0xFFFE || c == 0xFFFF || (c < 0x20 && !allowedControl(c))) {
-            out += u'?';
+            put(out, QChar(u'?'));
             continue;
         }
         switch (c) {
         case u'&':
-            out += QStringLiteral("&amp;");
+            put(out, QLatin1StringView("&amp;"));
             continue;
         case u'<':
-            out += QStringLiteral("&lt;");
+            put(out, QLatin1StringView("&lt;"));
             continue;
         case u'>':
-            out += QStringLiteral("&gt;");
+            put(out, QLatin1StringView("&gt;"));
             continue;
         default:
             break;
         }
         if (context == Context::Attribute) {
             if (c == u'"') {
-                out += QStringLiteral("&quot;");
+                put(out, QLatin1StringView("&quot;"));
                 continue;
             }
             if (allowedControl(c)) {
@@ -76,7 +109,7 @@ void appendEscaped(QString& out, QStringView in, Context context)
         if (c > 0xFF)
             appendReference(out, c);
         else
-            out += ch;
+            put(out, ch);
     }
 }
 
@@ -88,24 +121,35 @@ QString escape(QStringView in, Context context)
     return out;
 }
 
-void serializeElement(const XmlElement& e, QString& out)
+template <typename Out> void serializeElement(const XmlElement& e, Out& out)
 {
-    out += u'<';
-    out += e.name();
+    put(out, QChar(u'<'));
+    put(out, QStringView(e.name()));
     for (const XmlElement::Attribute& a : e.attributes()) {
-        out += u' ';
-        out += a.first;
-        out += QLatin1StringView("=\"");
+        put(out, QChar(u' '));
+        put(out, QStringView(a.first));
+        put(out, QLatin1StringView("=\""));
         appendEscaped(out, a.second, Context::Attribute);
-        out += u'"';
+        put(out, QChar(u'"'));
     }
-    out += u'>';
+    put(out, QChar(u'>'));
     appendEscaped(out, e.text(), Context::Text);
     for (int i = 0; i < e.childCount(); ++i)
         serializeElement(*e.child(i), out);
-    out += QLatin1StringView("</");
-    out += e.name();
-    out += u'>';
+    put(out, QLatin1StringView("</"));
+    put(out, QStringView(e.name()));
+    put(out, QChar(u'>'));
+}
+
+template <typename Out> Out serialize(const XmlDocument& doc)
+{
+    Out out;
+    put(out, QLatin1StringView("<?xml version=\"1.0\"?>\r\n"));
+    if (const XmlElement* root = doc.root()) {
+        serializeElement(*root, out);
+        put(out, QLatin1StringView("\r\n"));
+    }
+    return out;
 }
 
 } // namespace
@@ -122,12 +166,12 @@ QString escapeXmlAttribute(QStringView value)
 
 QString serializeCompact(const XmlDocument& doc)
 {
-    QString out = QStringLiteral("<?xml version=\"1.0\"?>\r\n");
-    if (const XmlElement* root = doc.root()) {
-        serializeElement(*root, out);
-        out += QStringLiteral("\r\n");
-    }
-    return out;
+    return serialize<QString>(doc);
+}
+
+QByteArray serializeCompactLatin1(const XmlDocument& doc)
+{
+    return serialize<QByteArray>(doc);
 }
 
 QByteArray toLatin1Bytes(QStringView text)

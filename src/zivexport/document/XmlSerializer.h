@@ -32,6 +32,9 @@ QString escapeXmlAttribute(QStringView value);
 
 // The compact form of `doc`; just the declaration line when it has no root.
 QString serializeCompact(const XmlDocument& doc);
+// The same as ISO-8859-1 bytes: toLatin1Bytes(serializeCompact(doc)) without
+// the text in between.
+QByteArray serializeCompactLatin1(const XmlDocument& doc);
 
 // One byte per character; characters above U+00FF (left only in names and
 // comments, texts carry references) become '?'.

@@ -32,9 +32,12 @@ QString trimControl(const QString& s)
 
 } // namespace
 
-QString formatDocumentText(const XmlDocument& doc, const QString& application)
+namespace {
+
+// The steps of the file text around the indenter, for a text or its
+// ISO-8859-1 bytes.
+void finishDocument(QString& text, const QString& application)
 {
-    QString text = FormatXML(serializeCompact(doc), kIndentDepth, false);
     qsizetype lead = 0;
     while (lead < text.size() && text.at(lead).unicode() <= 32)
         ++lead;
@@ -45,7 +48,36 @@ QString formatDocumentText(const XmlDocument& doc, const QString& application)
         text.replace(0, kPlainDeclaration.size(), kDeclaration);
     text += kCrLf + kLibraryComment + kCrLf + QStringLiteral("<!-- ") + application +
             QStringLiteral(" -->") + kCrLf;
+}
+
+void finishDocument(QByteArray& bytes, const QString& application)
+{
+    qsizetype lead = 0;
+    while (lead < bytes.size() && static_cast<unsigned char>(bytes.at(lead)) <= 32)
+        ++lead;
+    bytes.remove(0, lead);
+    const QByteArray plain = toLatin1Bytes(kPlainDeclaration);
+    if (bytes.startsWith(plain))
+        bytes.replace(0, plain.size(), toLatin1Bytes(kDeclaration));
+    const QString trailer = kCrLf + kLibraryComment + kCrLf + QStringLiteral("<!-- ") +
+                            application + QStringLiteral(" -->") + kCrLf;
+    bytes += toLatin1Bytes(trailer);
+}
+
+} // namespace
+
+QString formatDocumentText(const XmlDocument& doc, const QString& application)
+{
+    QString text = FormatXML(serializeCompact(doc), kIndentDepth, false);
+    finishDocument(text, application);
     return text;
+}
+
+QByteArray formatDocumentBytes(const XmlDocument& doc, const QString& application)
+{
+    QByteArray bytes = FormatXMLLatin1(serializeCompactLatin1(doc), kIndentDepth, false);
+    finishDocument(bytes, application);
+    return bytes;
 }
 
 XmlToolkit::XmlToolkit(common::MessageSink& messages)
@@ -176,7 +208,7 @@ bool XmlToolkit::xml_write(const QString& filename)
     if (!m_doc)
         return failWrite(filename, QStringLiteral("no document is open"));
 
-    const QByteArray bytes = toLatin1Bytes(formatDocumentText(*m_doc, m_application));
+    const QByteArray bytes = formatDocumentBytes(*m_doc, m_application);
 
     // Saved through a temporary file that replaces the target only when it
     // is complete: the office software must never find a half-written

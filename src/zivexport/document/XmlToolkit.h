@@ -128,5 +128,9 @@ private:
 // The file text xml_write() writes for `doc` (before the conversion to
 // ISO-8859-1 bytes); exposed for the writer's tests.
 QString formatDocumentText(const XmlDocument& doc, const QString& application);
+// What xml_write() writes: toLatin1Bytes(formatDocumentText(doc,
+// application)), built as bytes throughout (a large document needs half the
+// memory).
+QByteArray formatDocumentBytes(const XmlDocument& doc, const QString& application);
 
 } // namespace fluxport::zivexport

@@ -61,6 +61,7 @@ private slots:
 
     void escapesTextsAndAttributes_data();
     void escapesTextsAndAttributes();
+    void compactBytesOfNamesOutsideLatin1();
     void latin1BytesReplaceWhatTheyCannotHold();
 
     void writesTheFileLayout();
@@ -145,6 +146,7 @@ void TestXmlToolkit::formatXml()
     QFETCH(bool, highlight);
     QFETCH(QString, expected);
     QCOMPARE(FormatXML(input, depth, highlight), expected);
+    QCOMPARE(FormatXMLLatin1(input.toLatin1(), depth, highlight), expected.toLatin1());
 }
 
 void TestXmlToolkit::createElementTrimsNameAndValue()
@@ -332,6 +334,24 @@ void TestXmlToolkit::escapesTextsAndAttributes()
     QFETCH(QString, asAttribute);
     QCOMPARE(escapeXmlText(value), asText);
     QCOMPARE(escapeXmlAttribute(value), asAttribute);
+
+    // The file's bytes come out escaped the same way.
+    XmlDocument doc;
+    XmlElement* root = doc.createRoot(QStringLiteral("R"));
+    root->setAttribute(QStringLiteral("a"), value);
+    root->setText(value);
+    QCOMPARE(serializeCompactLatin1(doc), "<?xml version=\"1.0\"?>\r\n<R a=\"" +
+                                              asAttribute.toLatin1() + "\">" + asText.toLatin1() +
+                                              "</R>\r\n");
+}
+
+void TestXmlToolkit::compactBytesOfNamesOutsideLatin1()
+{
+    XmlDocument doc;
+    XmlElement* root = doc.createRoot(QStringLiteral("R€"));
+    root->appendChild(QString::fromUtf8("\xF0\x9F\x98\x80x"))->setText(QStringLiteral("ä€"));
+    QCOMPARE(serializeCompactLatin1(doc), QByteArray("<?xml version=\"1.0\"?>\r\n<R?><?x>\xE4"
+                                                     "&#8364;</?x></R?>\r\n"));
 }
 
 void TestXmlToolkit::latin1BytesReplaceWhatTheyCannotHold()
@@ -381,13 +401,15 @@ void TestXmlToolkit::lineBreakInValueIsCopied()
     xml.xml_new_document();
     XmlElement* root = xml.xml_create_root(QStringLiteral("D"));
     xml.xml_create_element(root, QStringLiteral("Remarks"), QStringLiteral("eins\r\nzwei\ndrei"));
-    QCOMPARE(formatDocumentText(*xml.myxmlDoc(), QStringLiteral("x")),
-             QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n\r\n"
-                            "   <D>\r\n"
-                            "     <Remarks>eins\r\nzwei\ndrei</Remarks>\r\n"
-                            "   </D>\r\n\r\n"
-                            "<!-- Corvana VKM XML Library V1.00, 22.01.2013 -->\r\n"
-                            "<!-- x -->\r\n"));
+    const QString expected =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n\r\n"
+                       "   <D>\r\n"
+                       "     <Remarks>eins\r\nzwei\ndrei</Remarks>\r\n"
+                       "   </D>\r\n\r\n"
+                       "<!-- Corvana VKM XML Library V1.00, 22.01.2013 -->\r\n"
+                       "<!-- x -->\r\n");
+    QCOMPARE(formatDocumentText(*xml.myxmlDoc(), QStringLiteral("x")), expected);
+    QCOMPARE(formatDocumentBytes(*xml.myxmlDoc(), QStringLiteral("x")), expected.toLatin1());
 }
 
 void TestXmlToolkit::writeDropsTheDocumentButKeepsTheNodes()
