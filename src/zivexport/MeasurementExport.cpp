@@ -1,7 +1,5 @@
 #include "zivexport/MeasurementExport.h"
 
-#include "zivexport/FilteredWalk.h"
-
 namespace fluxport::zivexport {
 
 MeasurementExport::MeasurementExport(acquisition::store::ScratchTables& tables,
@@ -51,14 +49,14 @@ void MeasurementExport::xziv_add_xml_messung(const QString& aid, const QString& 
 
 std::vector<StoredValue> MeasurementExport::readValues(qint32 mid)
 {
-    acquisition::store::Table& mw = m_tables.TableMW;
-    startFilteredWalk(mw, {{"MID", mid}});
-    const acquisition::store::Field& bezeichnung = mw.field("Bezeichnung");
-    const acquisition::store::Field& wert = mw.field("Wert");
-    const acquisition::store::Field& dez = mw.field("Dez");
+    // Only the three fields the export uses: reading whole rows through a
+    // filtered walk cost more than the rest of the export together.
+    const std::vector<QList<QVariant>> rows =
+        m_tables.TableMW.selectWhere("MID", mid, {"Bezeichnung", "Wert", "Dez"});
     std::vector<StoredValue> values;
-    for (; !mw.eof(); mw.next())
-        values.push_back({bezeichnung.asText(), wert.asText(), dez.asInteger()});
+    values.reserve(rows.size());
+    for (const QList<QVariant>& row : rows)
+        values.push_back({row[0].toString(), row[1].toString(), row[2].toInt()});
     return values;
 }
 

@@ -21,7 +21,7 @@
 //
 // Reads: the current row of TableMess (its "Zeit"; the caller positions it
 // and this class never moves it), the rows of TableMW of the measurement
-// (moves TableMW's filter and cursor), the annular-gap query (read once per
+// (Table::selectWhere; TableMW's filter and cursor stay), the annular-gap query (read once per
 // export, see beginExport()), the instrument's ZIV identifier and the
 // shutdown flag of the state. While the shutdown flag is set every operation
 // returns at once and writes nothing.

@@ -90,6 +90,8 @@ struct Table::Statements
     QSqlQuery removeAll;
     // Walk statements by the filter's columns (none: every row).
     std::map<std::vector<int>, QSqlQuery> walk;
+    // selectWhere statements by key column, then the columns read.
+    std::map<std::vector<int>, QSqlQuery> select;
     QSqlDatabase db;
 };
 
@@ -543,6 +545,53 @@ Field& Table::field(int column)
     if (column < 0 || column >= fieldCount())
         throw StoreError(QStringLiteral("%1 hat keine Spalte %2.").arg(m_errorPrefix).arg(column));
     return m_fields[static_cast<std::size_t>(column)];
+}
+
+std::vector<QList<QVariant>> Table::selectWhere(QAnyStringView keyField, const QVariant& key,
+                                                const QList<QAnyStringView>& columns)
+{
+    requireOpen("Lesen");
+    const int keyColumn = field(keyField).column();
+    const QVariant storedKey = fieldvalue::fromVariant(
+        m_def->fields[static_cast<std::size_t>(keyColumn)], key, m_errorPrefix);
+    std::vector<int> shape{keyColumn};
+    for (QAnyStringView name : columns)
+        shape.push_back(field(name).column());
+
+    const QString what = m_errorPrefix + QStringLiteral(" kann nicht gelesen werden");
+    Statements& s = statements();
+    auto it = s.select.find(shape);
+    if (it == s.select.end()) {
+        QStringList names;
+        for (std::size_t i = 1; i < shape.size(); ++i)
+            names << quoted(m_def->fields[static_cast<std::size_t>(shape[i])].name);
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
+                .arg(names.isEmpty() ? QStringLiteral("rowid") : names.join(u','),
+                     quoted(m_def->name),
+                     quoted(m_def->fields[static_cast<std::size_t>(keyColumn)].name));
+        QSqlQuery q(s.db);
+        prepare(q, sql, what);
+        it = s.select.emplace(shape, std::move(q)).first;
+    }
+    QSqlQuery& q = it->second;
+    q.bindValue(0, storedKey);
+    run(q, what);
+    std::vector<QList<QVariant>> rows;
+    const qsizetype n = columns.size();
+    while (q.next()) {
+        QList<QVariant> row(n);
+        for (qsizetype i = 0; i < n; ++i)
+            row[i] = fieldvalue::toValue(
+                m_def->fields[static_cast<std::size_t>(shape[static_cast<std::size_t>(i) + 1])],
+                q.value(static_cast<int>(i)));
+        rows.push_back(std::move(row));
+    }
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid())
+        throw StoreError(QStringLiteral("%1: %2").arg(what, error.text()));
+    return rows;
 }
 
 qint64 Table::rowCount()

@@ -114,6 +114,17 @@ public:
     Field& field(int column);
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
 
+    // The fields named in `columns` of every stored row whose field
+    // `keyField` holds `key` (compared in stored form, as setFilter() does;
+    // a null key matches no row), in table order: one list a row, each value
+    // as Field::value() gives it. A statement of its own reads only those
+    // fields: the cursor, the filter and a pending row stay as they are (a
+    // pending row is not among the rows). Much cheaper than a filtered walk
+    // for reading a few fields of many small groups of rows. Throws
+    // StoreError like the walks (table not open, unknown field, SQL error).
+    std::vector<QList<QVariant>> selectWhere(QAnyStringView keyField, const QVariant& key,
+                                             const QList<QAnyStringView>& columns);
+
     // Number of stored rows, filter or not (a pending row not counted).
     qint64 rowCount();
 

@@ -86,6 +86,9 @@ private slots:
     void valueComparedInStoredForm();
     void nullValueMatchesNothing();
     void integerFilterOnKey();
+    void selectWhereReadsFieldsOfTheKeysRows();
+    void selectWhereLeavesCursorFilterAndPendingRow();
+    void selectWhereRefusesWhatAWalkRefuses();
 };
 
 void TestStoreFilter::hostileCustomerNumberMatchesOnlyItself_data()
@@ -187,6 +190,71 @@ void TestStoreFilter::integerFilterOnKey()
     QCOMPARE(s.matches({{"mid", 30}}), QList<int>{30});
     QCOMPARE(s.matches({{"MID", QStringLiteral("40")}}), QList<int>{40});
     QVERIFY_THROWS_EXCEPTION(StoreError, s.mess.setFilter({{"MID", QStringLiteral("40 or 1=1")}}));
+}
+
+// The key is a bound value in stored form like a filter's; the rows come in
+// table order with just the fields asked for, as Field::value() gives them.
+void TestStoreFilter::selectWhereReadsFieldsOfTheKeysRows()
+{
+    MessStore m;
+    m.add(1, QStringLiteral("K1"), QStringLiteral("1"));
+    m.add(2, hostileNumbers.first(), QStringLiteral("2"));
+    m.add(3, QStringLiteral("K1"), QStringLiteral("3"));
+    m.mess.append();
+    m.mess.field("MID").setInteger(4);
+    m.mess.field("KndNr").setText(QStringLiteral("K1"));
+    m.mess.post(); // ANr stays null
+
+    const std::vector<QList<QVariant>> rows =
+        m.mess.selectWhere("kndnr", QStringLiteral("K1"), {"ANr", "MID"});
+    QCOMPARE(rows.size(), std::size_t(3));
+    QCOMPARE(rows[0], (QList<QVariant>{QStringLiteral("1"), 1}));
+    QCOMPARE(rows[1], (QList<QVariant>{QStringLiteral("3"), 3}));
+    QCOMPARE(rows[2].size(), 2);
+    QVERIFY(!rows[2][0].isValid());
+    QCOMPARE(rows[2][1], QVariant(4));
+
+    const auto hostile = m.mess.selectWhere("KndNr", hostileNumbers.first(), {"MID"});
+    QCOMPARE(hostile.size(), std::size_t(1));
+    QCOMPARE(hostile[0], QList<QVariant>{2});
+    QVERIFY(m.mess.selectWhere("KndNr", QStringLiteral("K2"), {"MID"}).empty());
+    QVERIFY(m.mess.selectWhere("KndNr", QVariant(), {"MID"}).empty());
+    QCOMPARE(m.mess.selectWhere("MID", 3, {"KndNr"}),
+             (std::vector<QList<QVariant>>{{QStringLiteral("K1")}}));
+}
+
+void TestStoreFilter::selectWhereLeavesCursorFilterAndPendingRow()
+{
+    MessStore m;
+    m.add(1, QStringLiteral("K1"), QStringLiteral("1"));
+    m.add(2, QStringLiteral("K2"), QStringLiteral("1"));
+    m.add(3, QStringLiteral("K1"), QStringLiteral("2"));
+    m.mess.setFilter({{"ANr", QStringLiteral("1")}});
+    m.mess.setFiltered(true);
+    m.mess.next();
+    QCOMPARE(m.mess.field("MID").asInteger(), 2);
+    m.mess.append();
+    m.mess.field("MID").setInteger(9);
+    m.mess.field("KndNr").setText(QStringLiteral("K1"));
+
+    QCOMPARE(m.mess.selectWhere("KndNr", QStringLiteral("K1"), {"MID"}).size(), std::size_t(2));
+    QCOMPARE(m.mess.mode(), TableMode::Insert);
+    QCOMPARE(m.mess.field("MID").asInteger(), 9);
+    m.mess.cancel();
+    QCOMPARE(m.mess.field("MID").asInteger(), 2);
+    QVERIFY(m.mess.filtered());
+    m.mess.next();
+    QVERIFY(m.mess.eof());
+    QCOMPARE(m.mess.rowCount(), 3);
+}
+
+void TestStoreFilter::selectWhereRefusesWhatAWalkRefuses()
+{
+    MessStore m;
+    QVERIFY_THROWS_EXCEPTION(StoreError, m.mess.selectWhere("Kundennummer", 1, {"MID"}));
+    QVERIFY_THROWS_EXCEPTION(StoreError, m.mess.selectWhere("MID", 1, {"Unbekannt"}));
+    m.mess.close();
+    QVERIFY_THROWS_EXCEPTION(StoreError, m.mess.selectWhere("MID", 1, {"MID"}));
 }
 
 FLUXPORT_TEST_MAIN(TestStoreFilter)
