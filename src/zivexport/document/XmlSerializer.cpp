@@ -35,13 +35,18 @@ void put(QByteArray& out, QChar c)
 }
 void put(QByteArray& out, QStringView s)
 {
+    const qsizetype at = out.size();
+    out.resize(at + s.size());
+    char* to = out.data() + at;
+    qsizetype written = 0;
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = s.at(i);
         if (ch.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate())
             ++i;
-        put(out, ch);
+        to[written++] = ch.unicode() <= 0xFF ? static_cast<char>(ch.unicode()) : '?';
     }
+    out.truncate(at + written);
 }
 
 template <typename Out> void appendReference(Out& out, char32_t c)
