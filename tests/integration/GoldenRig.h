@@ -29,12 +29,14 @@ inline bool updateGolden()
     return qEnvironmentVariable("FLUXPORT_UPDATE_GOLDEN") == QStringLiteral("1");
 }
 
-// The whole file; `ok` says whether it could be read.
-inline QByteArray readAll(const QString& path, bool* ok)
+// The whole file, or a marker naming it when it cannot be read (so a
+// missing file fails any comparison and shows which one it was).
+inline QByteArray contents(const QString& path)
 {
     QFile file(path);
-    *ok = file.open(QIODevice::ReadOnly);
-    return *ok ? file.readAll() : QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return "<cannot read " + path.toLocal8Bit() + '>';
+    return file.readAll();
 }
 
 inline bool writeAll(const QString& path, const QByteArray& bytes)

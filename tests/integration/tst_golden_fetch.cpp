@@ -51,8 +51,7 @@ class TestGoldenFetch : public QObject
             qWarning("fluxport: exit %d: %s", run.exitCode, qPrintable(run.err));
             return {};
         }
-        bool ok = false;
-        return readAll(path(u"wire.log"_s), &ok);
+        return contents(path(u"wire.log"_s));
     }
 
 private slots:
@@ -96,11 +95,8 @@ private slots:
         const QByteArray wireLog = fetch(profile, protocol, transmissionId);
         QVERIFY(!wireLog.isEmpty());
 
-        bool ok = false;
-        const QByteArray actual = readAll(path(u"out/fetch.xml"_s), &ok);
-        QVERIFY(ok);
-        const QByteArray expected = readAll(goldenPath(document), &ok);
-        QVERIFY(ok);
+        const QByteArray actual = contents(path(u"out/fetch.xml"_s));
+        const QByteArray expected = contents(goldenPath(document));
         const QString documentDiff = firstDifference(expected, actual);
         QVERIFY2(documentDiff.isEmpty(), qPrintable(documentDiff));
 
@@ -109,11 +105,50 @@ private slots:
                                 "<!-- Corvana VKM XML Library V1.00, 22.01.2013 -->\r\n"
                                 "<!-- Corvana VKM Fluxport: Version:2.1,001 -->\r\n"));
 
-        QCOMPARE(readAll(path(u"out/ZIVID.txt"_s), &ok), zivid);
-        QVERIFY(ok);
+        QCOMPARE(contents(path(u"out/ZIVID.txt"_s)), zivid);
 
-        const QString wireDiff = firstDifference(readAll(goldenPath(wire), &ok), wireLog);
-        QVERIFY(ok);
+        const QString wireDiff = firstDifference(contents(goldenPath(wire)), wireLog);
+        QVERIFY2(wireDiff.isEmpty(), qPrintable(wireDiff));
+    }
+
+    // "-I": the instrument block alone goes to the instrument-info file;
+    // testers are still read, fuels, customers and measurements are not.
+    void instrumentInfo_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("wire");
+        QTest::addColumn<QByteArray>("zivid");
+        QTest::newRow("nx41") << u"small-nx41.json"_s << u"nx41"_s << u"info-nx41.xml"_s
+                              << u"info-nx41.wire"_s << QByteArray("DE-ZIV-0815-0001\r\n");
+        QTest::newRow("legacy") << u"small-legacy.json"_s << u"legacy"_s << u"info-legacy.xml"_s
+                                << u"info-legacy.wire"_s << QByteArray("Nicht vorhanden    \r\n");
+    }
+    void instrumentInfo()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, protocol);
+        QFETCH(QString, document);
+        QFETCH(QString, wire);
+        QFETCH(QByteArray, zivid);
+
+        SimProcess sim(simArguments({u"--profile"_s, goldenPath(profile)}, path(u"wire.log"_s)));
+        QString why;
+        QVERIFY2(sim.start(&why), qPrintable(why));
+        const ConsoleRun run = runConsole({u"-I"_s, path(u"info.xml"_s), path(u"out/fetch.xml"_s),
+                                           u"--port"_s, sim.device(), u"--protocol"_s, protocol},
+                                          path(u"config"_s), path(u"runtime"_s));
+        sim.stop();
+        QVERIFY(!run.crashed);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+        const QString documentDiff =
+            firstDifference(contents(goldenPath(document)), contents(path(u"info.xml"_s)));
+        QVERIFY2(documentDiff.isEmpty(), qPrintable(documentDiff));
+        QCOMPARE(contents(path(u"out/ZIVID.txt"_s)), zivid);
+        const QString wireDiff =
+            firstDifference(contents(goldenPath(wire)), contents(path(u"wire.log"_s)));
         QVERIFY2(wireDiff.isEmpty(), qPrintable(wireDiff));
     }
 
@@ -123,9 +158,7 @@ private slots:
     void generatedTransmissionId()
     {
         QVERIFY(!fetch(u"small-nx41.json"_s, u"nx41"_s, QString()).isEmpty());
-        bool ok = false;
-        QByteArray actual = readAll(path(u"out/fetch.xml"_s), &ok);
-        QVERIFY(ok);
+        QByteArray actual = contents(path(u"out/fetch.xml"_s));
 
         static const QRegularExpression id(
             uR"re(TransmissionId="(\d{2}\.\d{2}\.\d{4}_\d{2}:\d{2}:\d{2}:\d{2,3})")re"_s);
@@ -136,8 +169,7 @@ private slots:
 
         const QByteArray attribute = "TransmissionId=\"" + generated + '"';
         actual.replace(attribute, "TransmissionId=\"GOLDEN-NX41-0001\"");
-        const QString diff = firstDifference(readAll(goldenPath(u"small-nx41.xml"_s), &ok), actual);
-        QVERIFY(ok);
+        const QString diff = firstDifference(contents(goldenPath(u"small-nx41.xml"_s)), actual);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 };

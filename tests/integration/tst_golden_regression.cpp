@@ -69,9 +69,7 @@ private slots:
         QVERIFY(!run.crashed);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
-        bool ok = false;
-        const QByteArray actual = readAll(fetchFile, &ok);
-        QVERIFY(ok);
+        const QByteArray actual = contents(fetchFile);
         // A document this small would mean the fetch lost its data.
         QVERIFY2(actual.count("<Customer ") >= 2, actual.left(400).constData());
 
@@ -80,9 +78,10 @@ private slots:
             qInfo("rewrote %s", qPrintable(goldenPath(document)));
             return;
         }
-        const QByteArray expected = readAll(goldenPath(document), &ok);
-        QVERIFY2(ok, qPrintable(goldenPath(document) +
-                                u" missing: run with FLUXPORT_UPDATE_GOLDEN=1"_s));
+        QVERIFY2(
+            QFile::exists(goldenPath(document)),
+            qPrintable(goldenPath(document) + u" missing: run with FLUXPORT_UPDATE_GOLDEN=1"_s));
+        const QByteArray expected = contents(goldenPath(document));
         const QString diff = firstDifference(expected, actual);
         QVERIFY2(diff.isEmpty(),
                  qPrintable(diff + u"\nIf the change is meant, rewrite with "

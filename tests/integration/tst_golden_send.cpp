@@ -69,21 +69,16 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(run.err, QString());
 
-        bool ok = false;
-        const QByteArray wireLog = readAll(path(u"wire.log"_s), &ok);
-        QVERIFY(ok);
-        const QString wireDiff = firstDifference(readAll(goldenPath(wire), &ok), wireLog);
-        QVERIFY(ok);
+        const QByteArray wireLog = contents(path(u"wire.log"_s));
+        const QString wireDiff = firstDifference(contents(goldenPath(wire)), wireLog);
         QVERIFY2(wireDiff.isEmpty(), qPrintable(wireDiff));
 
         // The result repeats the document's identifier and instrument block;
         // no fetch ran in this program run, so the application comment is
         // empty.
-        const QByteArray actual = readAll(result, &ok);
-        QVERIFY(ok);
+        const QByteArray actual = contents(result);
         const QString resultDiff =
-            firstDifference(readAll(goldenPath(u"send/TransmissionResult.xml"_s), &ok), actual);
-        QVERIFY(ok);
+            firstDifference(contents(goldenPath(u"send/TransmissionResult.xml"_s)), actual);
         QVERIFY2(resultDiff.isEmpty(), qPrintable(resultDiff));
     }
 };
