@@ -82,6 +82,11 @@ private slots:
         QTest::newRow("legacy") << u"small-legacy.json"_s << u"legacy"_s << u"GOLDEN-LEGACY-0001"_s
                                 << u"small-legacy.xml"_s << u"small-legacy.wire"_s
                                 << QByteArray("Nicht vorhanden    \r\n");
+        // An older instrument without extended forms: short customer
+        // records, no testers, basic measurement headers.
+        QTest::newRow("legacy, basic forms")
+            << u"small-basic.json"_s << u"legacy"_s << u"GOLDEN-BASIC-0001"_s
+            << u"small-basic.xml"_s << u"small-basic.wire"_s << QByteArray("DE-ZIV-0042-0311\r\n");
     }
     void wholeFetch()
     {
