@@ -97,6 +97,12 @@ private slots:
         QFETCH(QString, wire);
         QFETCH(QByteArray, zivid);
 
+        // Files of an earlier fetch, longer than the new ones: both are
+        // replaced, not overwritten in place.
+        QVERIFY(writeAll(path(u"out/ZIVID.txt"_s),
+                         "OLD-IDENTIFIER-OF-AN-EARLIER-INSTRUMENT-WITH-A-LONG-TEXT\r\n"));
+        QVERIFY(writeAll(path(u"out/fetch.xml"_s), QByteArray(40000, 'x')));
+
         const QByteArray wireLog = fetch(profile, protocol, transmissionId);
         QVERIFY(!wireLog.isEmpty());
 
