@@ -4,6 +4,8 @@
 #include "acquisition/store/TableOps.h"
 #include "common/Funcs.h"
 
+#include <QList>
+#include <QStringList>
 #include <QStringView>
 
 #include <algorithm>
@@ -82,7 +84,14 @@ void xziv_make_kunden_anlagen_tabelle(const XzivState& state, CustomerLists& lis
     store::TableOpen(anlagen);
     kin.setFiltered(false);
 
-    // The customer added last: its key and its number as stored.
+    // Key and stored number of each customer, in the order of
+    // lists.kundennr: an instrument keeps an installation added later to an
+    // earlier customer behind other customers' records, and it must still
+    // join its own customer (joining the customer added last would file it,
+    // with a fuel looked up under the wrong number, under someone else and
+    // drop its measurements from the document).
+    QList<qint32> keys;
+    QStringList numbers;
     qint32 kid = 0;
     QString kundennr;
 
@@ -90,13 +99,19 @@ void xziv_make_kunden_anlagen_tabelle(const XzivState& state, CustomerLists& lis
         const QString kndnr = kin.field(u"KndNr").asText();
         const QString anr = kin.field(u"ANr").asText();
 
-        if (lists.kundennr.indexOf(kndnr) < 0) {
+        const qsizetype known = lists.kundennr.indexOf(kndnr);
+        if (known < 0) {
             lists.kundennr.append(kndnr);
             kunden.append();
             copyFields(kin, kunden, kundenFromKundenin);
             kunden.post();
             kid = kunden.field(u"KID").asInteger();
             kundennr = kunden.field(u"Kundennr").asText();
+            keys.append(kid);
+            numbers.append(kundennr);
+        } else if (known < keys.size()) {
+            kid = keys.at(known);
+            kundennr = numbers.at(known);
         }
 
         const qsizetype first = lists.anlagenKnr.indexOf(kndnr);

@@ -21,15 +21,15 @@ inline constexpr std::size_t fuelLookupEntries = 512;
 //  1. A customer number not yet in lists.kundennr (letter case ignored) gets
 //     a "Kunden" row: KID = ID, Kundennr, Name1, Strasse, Plz, Ort, Tel. The
 //     customer key K is that KID; a number seen before takes K of the
-//     customer added last.
+//     "Kunden" row of that number, wherever its records stand.
 //  2. Duplicate: when the customer number is in lists.anlagenKnr and the
 //     installation number at its first position in lists.anlangenanr equals
 //     this row's exactly, no installation is added (only the first
 //     installation number of a customer is compared).
 //  3. Otherwise an "Anlagen" row: KID = K, AID = ID, the numbers, the
 //     installation address, place, type, boiler and burner. Its fuel: the
-//     last of kundetab entries 0 to 511 whose customer number equals the
-//     customer added last and whose installation number equals this one
+//     last of kundetab entries 0 to 511 whose customer number equals that of
+//     customer K and whose installation number equals this one
 //     (both exactly) gives BrennstoffID = its fuel_id and Brennstoff = that
 //     fuel's name in state.br; an entry whose fuel_id lies outside br names
 //     none. No match: both stay empty.

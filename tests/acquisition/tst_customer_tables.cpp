@@ -1,6 +1,7 @@
 // Splitting hand-filled "Kundenin" rows into "Kunden" and "Anlagen": one
 // customer per number, the duplicate rule, the key of a customer number that
-// reappears, and each installation's fuel from the customer index.
+// reappears after other customers, and each installation's fuel from the
+// customer index.
 #include "FetchTestSupport.h"
 #include "acquisition/CustomerTables.h"
 #include "support/TestMain.h"
@@ -21,11 +22,11 @@ private slots:
     void everyFieldIsCopied();
     void oneCustomerForSeveralInstallations();
     void onlyTheFirstInstallationNumberIsCompared();
-    void reappearingCustomerNumberJoinsTheLastCustomer();
+    void reappearingCustomerNumberJoinsItsOwnCustomer();
     void customerNumbersIgnoreLetterCase();
     void fuelFromTheCustomerIndex();
     void fuelLookUpEndsAtEntry511();
-    void fuelOfTheCustomerAddedLast();
+    void fuelOfAReappearingCustomer();
     void nothingDuringShutdown();
 
 private:
@@ -128,14 +129,17 @@ void TestCustomerTables::onlyTheFirstInstallationNumberIsCompared()
     QCOMPARE(m_lists.anlangenanr, strings({"01", "02", "02"}));
 }
 
-void TestCustomerTables::reappearingCustomerNumberJoinsTheLastCustomer()
+void TestCustomerTables::reappearingCustomerNumberJoinsItsOwnCustomer()
 {
+    // An installation added on the instrument to an earlier customer stands
+    // behind other customers' records.
     addKundenin(1, "K1", "01");
     addKundenin(2, "K2", "01");
     addKundenin(3, "K1", "03");
+    addKundenin(4, "k2", "02"); // letter case ignored
     make();
     QCOMPARE(kunden(), strings({"1|K1|~", "2|K2|~"}));
-    QCOMPARE(anlagen(), strings({"1|1|K1|01", "2|2|K2|01", "2|3|K1|03"}));
+    QCOMPARE(anlagen(), strings({"1|1|K1|01", "2|2|K2|01", "1|3|K1|03", "2|4|k2|02"}));
 }
 
 void TestCustomerTables::customerNumbersIgnoreLetterCase()
@@ -182,10 +186,10 @@ void TestCustomerTables::fuelLookUpEndsAtEntry511()
              strings({"K1|1|Holz", "K2|~|~"}));
 }
 
-void TestCustomerTables::fuelOfTheCustomerAddedLast()
+void TestCustomerTables::fuelOfAReappearingCustomer()
 {
-    // An installation joined to the customer added last looks its fuel up
-    // under that customer's number.
+    // The installation looks its fuel up under its own customer's number,
+    // not under that of the customer added before it.
     m_state.br[4].name = QStringLiteral("Pellets");
     m_state.br[5].name = QStringLiteral("Kohle");
     m_state.kundetab[0] = tkunde{QStringLiteral("K1"), QStringLiteral("03"), {}, 4, 0};
@@ -195,7 +199,7 @@ void TestCustomerTables::fuelOfTheCustomerAddedLast()
     addKundenin(3, "K1", "03");
     make();
     QCOMPARE(storedRows(tables().TableAnlagen, {"KID", "Kundennr", "Anlagennr", "Brennstoff"}),
-             strings({"1|K1|01|~", "2|K2|01|~", "2|K1|03|Kohle"}));
+             strings({"1|K1|01|~", "2|K2|01|~", "1|K1|03|Pellets"}));
 }
 
 void TestCustomerTables::nothingDuringShutdown()
