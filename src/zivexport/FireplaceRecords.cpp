@@ -3,7 +3,7 @@
 #include "common/Funcs.h"
 #include "common/TbTools.h"
 #include "zivexport/conv/FuelIdTable.h"
-#include "zivexport/conv/XtractYearStr.h"
+#include "acquisition/TypeYear.h"
 
 namespace fluxport::zivexport {
 namespace {
@@ -17,7 +17,7 @@ struct TypeAndYear
 TypeAndYear splitTypeAndYear(const QString& typJahr)
 {
     TypeAndYear t{typJahr, QString()};
-    xziv_xtract_year_str(t.type, t.year);
+    acquisition::xziv_xtract_year_str(t.type, t.year);
     t.type = common::RemoveRightCharacters(t.type);
     return t;
 }

@@ -3,7 +3,7 @@
 
 #include "support/TestMain.h"
 #include "zivexport/FireplaceRecords.h"
-#include "zivexport/conv/XtractYearStr.h"
+#include "acquisition/TypeYear.h"
 
 #include <QTest>
 
@@ -58,7 +58,7 @@ void TestFireplaceRecords::yearSplit()
     QFETCH(QString, textAfter);
     QFETCH(QString, yearAfter);
     QString year = yearBefore;
-    QCOMPARE(xziv_xtract_year_str(text, year), found);
+    QCOMPARE(fluxport::acquisition::xziv_xtract_year_str(text, year), found);
     QCOMPARE(text, textAfter);
     QCOMPARE(year, yearAfter);
 }

@@ -1,0 +1,140 @@
+#include "app/core/ConsoleTool.h"
+
+#include "app/core/AutoCommand.h"
+#include "common/MessageSink.h"
+#include "common/StatusSink.h"
+#include "common/Version.h"
+
+#include <QEventLoop>
+#include <QTextStream>
+
+namespace fluxport::app {
+
+QString consoleUsage()
+{
+    return QStringLiteral("usage: fluxport -R <transmission-info file> <fetch file> [--port "
+                          "DEVICE] [--protocol nx41|legacy]\n"
+                          "       fluxport -I <instrument-info file> <fetch file> [--port DEVICE] "
+                          "[--protocol nx41|legacy]\n"
+                          "       fluxport -S <customer document> <result file> [--port DEVICE] "
+                          "[--protocol nx41|legacy]\n"
+                          "       fluxport --help | --version\n");
+}
+
+QString consoleHelp()
+{
+    return QStringLiteral(
+               "fluxport - fetch the data of a flue-gas analyser (KA31, NX41, NX43, NX46) into a\n"
+               "ZIV document, or send the customers of a ZIV document into the analyser.\n"
+               "It runs the jobs of the FluxportXML window without a window and takes the\n"
+               "same arguments.\n"
+               "\n") +
+           consoleUsage() +
+           QStringLiteral(
+               "\n"
+               "Jobs (the option in any letter case; the files are always arguments 2 and 3):\n"
+               "  -R INFO FETCH  fetch everything the analyser stores into the ZIV document\n"
+               "                 FETCH. INFO is a transmission-info document whose\n"
+               "                 TransmissionId the fetch document repeats; \"\" for none.\n"
+               "  -I INFO FETCH  fetch the analyser's identity only: the instrument-info\n"
+               "                 document goes to INFO. FETCH must be writable; it receives\n"
+               "                 the failure document if the fetch fails.\n"
+               "  -S DOC RESULT  erase the analyser's customer memory (and its measurements)\n"
+               "                 and write the customers and installations of the ZIV\n"
+               "                 document DOC into it. The transmission result goes to\n"
+               "                 RESULT; without RESULT to TransmissionResult.xml in the\n"
+               "                 folder of DOC.\n"
+               "With fewer than three arguments the file names last used (the settings\n"
+               "\"VON\" and \"ZUM\" of the window) stand in for the missing ones; the names\n"
+               "given are stored as those settings.\n"
+               "\n"
+               "Line (may stand anywhere):\n"
+               "  --port DEVICE        use this serial device (/dev/ttyUSB0, COM7, a\n"
+               "                       pseudo-terminal) instead of finding the analyser's USB\n"
+               "                       adapter. Environment: FLUXPORT_PORT.\n"
+               "  --protocol nx41|legacy\n"
+               "                       command family on that device: nx41 (115200 bit/s,\n"
+               "                       the default) or legacy (9600 bit/s). Environment:\n"
+               "                       FLUXPORT_PROTOCOL.\n"
+               "\n"
+               "Documents written:\n"
+               "  fetch document           InstrumentToPc, TransmissionState STATE_OK, or a\n"
+               "                           failure document with STATE_ERROR and ErrorText\n"
+               "  instrument-info document InstrumentInfo (-I)\n"
+               "  ZIVID.txt                in the folder of the fetch file: the analyser's\n"
+               "                           ZIV identifier\n"
+               "  TransmissionResult.xml   the send's result (-S), STATE_OK or STATE_ERROR\n"
+               "\n"
+               "Messages the window shows in a box are printed on stderr, one line each.\n"
+               "\n"
+               "Exit status:\n"
+               "  0  the job ended with its document in STATE_OK\n"
+               "  1  the job failed\n"
+               "  2  usage error\n");
+}
+
+ConsoleTool::ConsoleTool(QTextStream& out, QTextStream& err)
+    : m_out(out)
+    , m_err(err)
+{}
+
+void ConsoleTool::setSessionOptions(SessionOptions options)
+{
+    m_options = std::move(options);
+}
+
+int ConsoleTool::usageError(const QStringList& reasons)
+{
+    for (const QString& reason : reasons)
+        m_err << "fluxport: " << reason << '\n';
+    m_err << consoleUsage();
+    m_err.flush();
+    return kExitUsage;
+}
+
+int ConsoleTool::run(const QStringList& arguments)
+{
+    const CommandLine commandLine = parseCommandLine(arguments);
+    if (!commandLine.errors.isEmpty())
+        return usageError(commandLine.errors);
+    if (commandLine.help) {
+        m_out << consoleHelp();
+        m_out.flush();
+        return kExitOk;
+    }
+    if (commandLine.version) {
+        m_out << "fluxport " << common::versionText() << '\n';
+        m_out.flush();
+        return kExitOk;
+    }
+    if (!hasJobOption(commandLine.positional))
+        return usageError({QStringLiteral("no job given (-R, -I or -S)")});
+
+    SessionOptions options = m_options;
+    options.arguments = arguments;
+    common::ConsoleMessageSink messages(true);
+    messages.setStream(&m_err);
+    common::NullStatusSink status;
+    Session session(messages, status, std::move(options));
+    if (!session.commandLineErrors().isEmpty())
+        return usageError(session.commandLineErrors());
+
+    session.readSettings();
+    if (!session.createStore())
+        messages.ShowError(session.xziv().storeProblem());
+
+    UnattendedDriver& driver = session.driver();
+    QEventLoop loop;
+    int exitCode = kExitFailed;
+    QObject::connect(&driver, &UnattendedDriver::jobFinished, &loop,
+                     [&loop, &exitCode](const JobOutcome& outcome) {
+                         exitCode = exitCodeFor(outcome);
+                         loop.exit(exitCode);
+                     });
+    driver.setTimecntr(1);
+    driver.Timer1().start();
+    loop.exec();
+    return exitCode;
+}
+
+} // namespace fluxport::app

@@ -1,0 +1,53 @@
+#pragma once
+// The console tool `fluxport`: the window's jobs without a window. It takes
+// the window's arguments (AutoCommand.h, CommandLine.h), runs the same fetch
+// and send frames as an unattended job of the window (inside the event loop,
+// the main periodic timer off during the job, so an answer wait lasts about
+// 1 s) and returns when the job has ended.
+//
+// What the window shows in a box is one line on the error stream
+// ("Fehler: ...", "Hinweis: ..."); nothing waits for a user. Exit status:
+//   0  the job ended with its document in "STATE_OK",
+//   1  any failure (the failure or result document says why when one was
+//      written),
+//   2  usage error (a short usage text follows on the error stream); also
+//      when no job option is given.
+// --help and --version print to the output stream and return 0.
+
+#include "app/core/Session.h"
+
+class QTextStream;
+
+namespace fluxport::app {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// The short usage text and the full help text of --help.
+QString consoleUsage();
+QString consoleHelp();
+
+class ConsoleTool
+{
+public:
+    // Both streams must outlive the tool.
+    ConsoleTool(QTextStream& out, QTextStream& err);
+
+    // Settings store, port lister, device factory, store folder and
+    // environment of the run (tests); `arguments` is replaced by run's.
+    void setSessionOptions(SessionOptions options);
+
+    // `arguments` without the program name. Needs a QCoreApplication; runs
+    // an event loop of its own until the job has ended.
+    int run(const QStringList& arguments);
+
+private:
+    int usageError(const QStringList& reasons);
+
+    QTextStream& m_out;
+    QTextStream& m_err;
+    SessionOptions m_options;
+};
+
+} // namespace fluxport::app

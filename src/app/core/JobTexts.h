@@ -1,0 +1,50 @@
+#pragma once
+// The texts the job frames, the unattended driver and the window show.
+
+#include <QStringView>
+
+namespace fluxport::app::texts {
+
+// Status line.
+inline constexpr QStringView statusIdle = u"-";
+inline constexpr QStringView statusStarting = u"Starten";
+inline constexpr QStringView statusDone = u"Fertig";
+inline constexpr QStringView statusFailed = u"Fehler";
+
+// Error boxes of the buttons (note the lower-case b of the fetch button).
+inline constexpr QStringView bleNotReadyFetch =
+    u"bluetooth LE Schnittstelle ist noch nicht initialisiert!";
+inline constexpr QStringView bleNotReadySend =
+    u"Bluetooth LE Schnittstelle ist noch nicht initialisiert!";
+
+// The confirmation of the send button; lines end with a carriage return.
+inline constexpr QStringView sendQuestion = u"Kundendaten zum Corvana Messgerät senden?\r"
+                                            u"ACHTUNG : KUNDENDATEN UND MESSDATEN im Gerät \r"
+                                            u"werden vorher gelöscht!";
+
+// Fetch job.
+inline constexpr QStringView cannotCreatePrefix = u"Kann Datei: ";
+inline constexpr QStringView cannotCreateSuffix = u" nicht erzeugen!";
+inline constexpr QStringView reasonFetchFailed = u"1. ";
+inline constexpr QStringView reasonLinkError = u"2. ";
+inline constexpr QStringView reasonBleDisconnected = u"3. ";
+inline constexpr QStringView reasonBleError = u"4. ";
+inline constexpr QStringView reasonBleShutdown = u"5. ";
+inline constexpr QStringView communicationError2 = u" Kommunikationsfehler 2 mit dem Messgerät!";
+inline constexpr QStringView cancelledByUser = u"Abbruch durch Benutzer!";
+inline constexpr QStringView writeErrorPrefix = u"Schreibfehler ";
+
+// Send job.
+inline constexpr QStringView transmissionResultName = u"TransmissionResult.xml";
+inline constexpr QStringView readErrorPrefix = u"Lesefehler ";
+inline constexpr QStringView fileMissingPrefix = u"Datei: ";
+inline constexpr QStringView fileMissingBoxSuffix = u" nicht gefunden !";
+inline constexpr QStringView fileMissingDocumentSuffix = u" nicht gefunden!";
+
+// Unattended jobs and Bluetooth LE.
+inline constexpr QStringView bleWriteError = u"Bluetooth LE Schreibfehler!";
+inline constexpr QStringView bleMustPair = u"Das Gerät muss erstmal gekoppelt werden!";
+inline constexpr QStringView blePairingHint =
+    u"Vorm Datenaustausch über BTLE muss Ihr Gerät mit dem PC gekoppelt werden!";
+
+} // namespace fluxport::app::texts

@@ -1,0 +1,70 @@
+#include "app/core/Session.h"
+
+#include "app/core/RadioBleLink.h"
+#include "app/core/SettingNames.h"
+#include "common/InstrumentCodes.h"
+
+namespace fluxport::app {
+
+Session::Session(common::MessageSink& messages, common::StatusSink& status, SessionOptions options)
+    : m_options(std::move(options))
+    , m_commandLine(parseCommandLine(m_options.arguments))
+    , m_commandLineErrors(m_commandLine.errors)
+    , m_settings(messages, m_options.settingsOpener)
+    , m_link(messages, m_log)
+    , m_radioBle(!m_options.bleLink && m_options.bleTransport
+                     ? std::make_unique<RadioBleLink>(*m_options.bleTransport, m_link, m_settings,
+                                                      messages, m_log)
+                     : nullptr)
+    , m_ble(m_options.bleLink ? m_options.bleLink
+            : m_radioBle      ? m_radioBle.get()
+                              : &m_noBle)
+    , m_xziv(m_link, messages, status, m_log, common::InstrumentCodes::fromSettings(m_settings))
+    , m_jobs(m_link, *m_ble, m_xziv, messages, status, m_state, m_files)
+    , m_driver(m_link, *m_ble, m_jobs, m_state, m_files, m_settings, messages)
+{
+    if (m_options.portLister)
+        m_link.setPortLister(m_options.portLister);
+    if (m_options.deviceFactory)
+        m_link.setDeviceFactory(m_options.deviceFactory);
+
+    QString error;
+    const std::optional<link::PortOverride> port =
+        portOverrideFor(m_commandLine, m_options.environment, &error);
+    if (!error.isEmpty())
+        m_commandLineErrors.append(error);
+    m_link.setPortOverride(port);
+
+    m_driver.setArguments(m_commandLine.positional);
+}
+
+Session::~Session() = default;
+
+void Session::readSettings()
+{
+    m_files.setFetchFile(m_settings.read(settingVon.toString()));
+    m_files.setSendFile(m_settings.read(settingZum.toString()));
+    m_verbundenesBTLEGeraet = m_settings.read(settingBtleDevice.toString());
+}
+
+bool Session::detectUsbInstrument()
+{
+    m_link.OpenRs232();
+    m_link.setTdaError(false);
+    return m_link.verbindungsTypUSB();
+}
+
+bool Session::createStore()
+{
+    m_xziv.FormCreate(m_options.storeFolder);
+    return m_xziv.storeProblem().isEmpty();
+}
+
+void Session::setStopFlags()
+{
+    m_link.setTdaError(true);
+    m_xziv.setShutdown(true);
+    m_ble->setShutdown(true);
+}
+
+} // namespace fluxport::app

@@ -1,0 +1,18 @@
+#pragma once
+// The window's per-user settings (group "VKM", application "FLUXPORTXML").
+
+#include <QStringView>
+
+namespace fluxport::app {
+
+// Full name of the fetch file.
+inline constexpr QStringView settingVon = u"VON";
+// Full name of the send file.
+inline constexpr QStringView settingZum = u"ZUM";
+// Label of the last Bluetooth LE instrument opened.
+inline constexpr QStringView settingBtleDevice = u"BTLE_DEVICE";
+
+// What a setting that does not exist reads as (and then shows as a file name).
+inline constexpr QStringView settingMissing = u"-1";
+
+} // namespace fluxport::app

@@ -1,0 +1,20 @@
+#pragma once
+// The one way the application opens the viewer for a fetch file.
+
+#include <QString>
+
+QT_BEGIN_NAMESPACE
+class QWidget;
+QT_END_NAMESPACE
+
+namespace fluxport::app {
+
+class ViewerWindow;
+
+// Creates a viewer window for `fileName`, shows it and returns it. The
+// window deletes itself when it is closed; with a parent it is also closed
+// with the parent. A file that cannot be read opens the window all the same,
+// showing why. The pointer is an observer: hold it in a QPointer.
+ViewerWindow* openFetchViewer(const QString& fileName, QWidget* parent = nullptr);
+
+} // namespace fluxport::app

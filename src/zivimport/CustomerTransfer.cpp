@@ -1,0 +1,272 @@
+#include "zivimport/CustomerTransfer.h"
+
+#include "acquisition/store/StoreError.h"
+#include "common/StatusSink.h"
+#include "link/InstrumentLink.h"
+#include "zivexport/document/ResultDocuments.h"
+#include "zivimport/DocumentTables.h"
+#include "zivimport/TransferTexts.h"
+#include "zivimport/reader/ZivReader.h"
+#include "zivimport/records/BoilerRecord.h"
+#include "zivimport/records/BurnerRecord.h"
+#include "zivimport/records/CustomerRecord.h"
+#include "zivimport/records/InstallationRecord.h"
+#include "zivimport/records/ShortRecord.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+namespace fluxport::zivimport {
+
+using acquisition::store::StoreError;
+using acquisition::store::Table;
+using records::AnlagenRow;
+using records::KundenRow;
+
+namespace {
+
+const QString kWakeUp = QStringLiteral("R001");
+const QString kIdentify = QStringLiteral("R001");
+const QString kSerialNumber = QStringLiteral("R004");
+const QString kTesterProbe = QStringLiteral("W3071");
+const QString kProbeYes = QStringLiteral("OK");
+
+QLatin1StringView columnName(std::string_view column)
+{
+    return QLatin1StringView(column.data(), static_cast<qsizetype>(column.size()));
+}
+
+// The record layouts name the table columns their values come from.
+template <class Row, std::size_t N>
+void readColumns(const Table& table, const records::RecordLayout<Row, N>& layout, Row& row)
+{
+    for (const records::RecordField<Row>& field : layout.fields)
+        row.*field.value = table.field(columnName(field.column)).asText();
+}
+
+AnlagenRow readInstallation(const Table& anlagen)
+{
+    AnlagenRow row;
+    row.Kundennr = anlagen.field("Kundennr").asText();
+    readColumns(anlagen, records::installationRecordLayout, row);
+    readColumns(anlagen, records::boilerRecordLayout, row);
+    readColumns(anlagen, records::burnerRecordLayout, row);
+    return row;
+}
+
+// Forgets what the document read by an earlier job said, so a document that
+// cannot be read leaves none of it in the result. The instrument id is not
+// part of a customer document and stays.
+void clearReadRecord(zivexport::TZIVFRomfile& f)
+{
+    f.kunden_card = 0;
+    f.kunden.clear();
+    f.anlagen_card = 0;
+    f.anlagen.clear();
+    f.transmissionID.clear();
+    const QString instrumentId = f.geraet.InstrumentID;
+    f.geraet = {};
+    f.geraet.InstrumentID = instrumentId;
+}
+
+// The customer look-up filters "Kunden"; whatever way the dialogue ends,
+// the table is left unfiltered for the next job. On the normal way out the
+// caller switches it off itself (a failure there is reported); while a
+// StoreError is already on its way, a second one from here is dropped.
+class FilterOff
+{
+public:
+    explicit FilterOff(Table& table)
+        : m_table(table)
+        , m_exceptions(std::uncaught_exceptions())
+    {}
+    ~FilterOff()
+    {
+        if (std::uncaught_exceptions() <= m_exceptions)
+            return;
+        try {
+            m_table.setFiltered(false);
+        } catch (const StoreError&) {
+        }
+    }
+    FilterOff(const FilterOff&) = delete;
+    FilterOff& operator=(const FilterOff&) = delete;
+
+private:
+    Table& m_table;
+    int m_exceptions;
+};
+
+} // namespace
+
+CustomerTransfer::CustomerTransfer(link::InstrumentLink& link,
+                                   acquisition::store::ScratchTables& tables,
+                                   acquisition::XzivState& state, ZivReader& reader,
+                                   zivexport::ZivBuilder& builder, common::StatusSink& status,
+                                   common::InstrumentCodes codes)
+    : m_link(link)
+    , m_tables(tables)
+    , m_state(state)
+    , m_reader(reader)
+    , m_builder(builder)
+    , m_status(status)
+    , m_codes(std::move(codes))
+{}
+
+TransferResult CustomerTransfer::xziv_read(const QString& docFile, const QString& resultFile)
+{
+    QCoreApplication::processEvents();
+    m_link.OpenRs232();
+    if (m_link.TdaError())
+        return writeResult(resultFile, false, QString::fromUtf16(texts::kErrorOpen));
+
+    try {
+        // First, so that no failure from here on reports an earlier job's
+        // transmission.
+        clearReadRecord(m_state.f);
+        m_tables.xziv_cleardb();
+
+        m_status.setStatus(QString::fromUtf16(texts::kStatusReading));
+        QCoreApplication::processEvents();
+        if (!m_reader.ziv_read_document(docFile, m_state.f))
+            return writeResult(resultFile, false, texts::unreadableDocument(docFile));
+
+        copyDocumentToTables(m_state.f, m_tables);
+
+        m_status.setStatus(QString::fromUtf16(texts::kStatusSending));
+        m_link.ClearAnswer();
+        bool completed = false;
+        if (!m_state.bShutdown)
+            completed = xziv_sende_kunden_zum_geraet();
+        const bool ok = completed && !stopped();
+
+        m_link.CloseRs232();
+        // Before the verdict is written: a store that fails here must not
+        // leave a STATE_OK behind that the error box then contradicts.
+        m_tables.TmpDB.disconnect();
+        const TransferResult result =
+            writeResult(resultFile, ok, ok ? QString() : QString::fromUtf16(texts::kErrorDialogue));
+        m_status.setStatus(QString::fromUtf16(texts::kStatusDone));
+        return result;
+    } catch (const StoreError&) {
+        m_link.CloseRs232();
+        writeResult(resultFile, false, texts::storeFailure(docFile));
+        throw;
+    }
+}
+
+bool CustomerTransfer::xziv_sende_kunden_zum_geraet()
+{
+    // The wake-up's answer and failure do not count: the drain behind it
+    // clears the serial link's error latch in either command family.
+    m_link.Tda(kWakeUp);
+    if (m_state.bShutdown)
+        return false;
+    m_link.Clearrs232();
+    if (!m_link.flag_nx41_modus()) {
+        m_link.Tda(m_codes.serviceCommand());
+        if (m_state.bShutdown)
+            return false;
+        m_link.Clearrs232();
+    }
+
+    m_link.ClearAnswer();
+    if (!transact(kIdentify) || !transact(kSerialNumber) || !transact(m_codes.unlockCommand()))
+        return false;
+
+    if (m_link.flag_nx41_modus()) {
+        m_state.bs_plus = true;
+    } else {
+        if (!transact(kTesterProbe))
+            return false;
+        m_state.bs_plus = m_link.Answer() == kProbeYes;
+    }
+
+    if (!transact(m_codes.clearMemoryCommand()))
+        return false;
+    return sendInstallations();
+}
+
+bool CustomerTransfer::stopped() const
+{
+    return m_link.TdaError() || m_state.bShutdown;
+}
+
+bool CustomerTransfer::transact(const QString& command)
+{
+    m_link.Tda(command);
+    return !stopped();
+}
+
+bool CustomerTransfer::sendInstallations()
+{
+    Table& anlagen = m_tables.TableAnlagen;
+    Table& kunden = m_tables.TableKunden;
+    anlagen.open();
+    kunden.open();
+    const FilterOff filterOff(kunden);
+
+    int n = 0;
+    bool completed = true;
+    for (anlagen.first(); !anlagen.eof(); anlagen.next()) {
+        ++n;
+        const AnlagenRow installation = readInstallation(anlagen);
+        const std::optional<KundenRow> customer = findCustomer(installation.Kundennr);
+
+        if (m_state.bs_plus) {
+            if (customer) {
+                m_status.setStatus(QString::fromUtf16(texts::kStatusCustomer));
+                if (!transact(records::writeRecordCommand(records::customerRecord(*customer)))) {
+                    completed = false;
+                    break;
+                }
+            }
+            m_status.setStatus(QString::fromUtf16(texts::kStatusInstallation) + QString::number(n));
+            if (!transact(records::writeRecordCommand(records::installationRecord(installation))) ||
+                !transact(records::writeRecordCommand(records::boilerRecord(installation))) ||
+                !transact(records::writeRecordCommand(records::burnerRecord(installation)))) {
+                completed = false;
+                break;
+            }
+        } else {
+            const QString record =
+                customer ? records::shortCustomerRecord(customer->Kundennr, installation.Anlagennr,
+                                                        customer->Name1)
+                         : records::shortCustomerRecord(installation.Kundennr,
+                                                        installation.Anlagennr, {});
+            if (!transact(records::writeRecordCommand(record))) {
+                completed = false;
+                break;
+            }
+        }
+    }
+    kunden.setFiltered(false);
+    return completed;
+}
+
+std::optional<KundenRow> CustomerTransfer::findCustomer(const QString& kundennr)
+{
+    Table& kunden = m_tables.TableKunden;
+    kunden.setFilter({{"Kundennr", kundennr}});
+    if (!kunden.filtered())
+        kunden.setFiltered(true);
+    if (kunden.eof())
+        return std::nullopt;
+    KundenRow row;
+    readColumns(kunden, records::customerRecordLayout, row);
+    return row;
+}
+
+TransferResult CustomerTransfer::writeResult(const QString& resultFile, bool ok,
+                                             const QString& text)
+{
+    TransferResult result;
+    result.stateOk = ok;
+    result.errorText = text;
+    result.documentWritten =
+        zivexport::xziv_write_transmissionResult(m_builder, resultFile, m_state.f, ok, text);
+    return result;
+}
+
+} // namespace fluxport::zivimport

@@ -1,0 +1,138 @@
+#pragma once
+// The send job: customers and installations of a customer document written
+// into the instrument's customer memory, and the transmission result
+// document that tells the office software how it went.
+//
+//   CustomerTransfer transfer(link, tables, state, reader, builder, status,
+//                             InstrumentCodes::fromSettings(settings));
+//   const TransferResult r = transfer.xziv_read(sendFile, resultFile);
+//   return r.succeeded() ? 0 : 1;
+//
+// xziv_read opens the link, empties the scratch tables, reads the document
+// into state.f (a missing or unreadable file ends the job), copies it into
+// "Kunden" and "Anlagen" (DocumentTables.h) and runs the dialogue
+// (xziv_sende_kunden_zum_geraet). The dialogue wakes the instrument
+// ("R001"), puts an older instrument into service mode, identifies it
+// ("R001", "R004"), unlocks it, chooses the record form (NX41: the
+// four-answer form; older instruments: "W3071", the four-answer form when
+// the answer is exactly "OK", else the short form), ERASES THE CUSTOMER
+// MEMORY (and with it the stored measurements), then writes every
+// installation in table order with its customer: in the four-answer form
+// the customer record (when the customer is found), then the installation,
+// boiler and burner records; in the short form one short record. Records
+// are "W303" + record (records/*.h); their answers are not examined.
+//
+// Customers are found by the installation's Kundennr through the table's
+// equality filter (a bound parameter: quotes and the like are plain
+// characters), compared exactly, letter case included. The first matching
+// row counts, so two customers with one number both send the first one's
+// data. Should no row match, the four-answer form sends the installation
+// without a customer record and the short form sends the installation's own
+// customer number with an empty name, so no installation is silently left
+// out. (A document read by this job always yields the customer row.)
+//
+// Outcome. The result document says STATE_OK only when every command of the
+// dialogue completed as a transaction (TdaError false after each one) and
+// the program is not closing; otherwise STATE_ERROR with one of these texts:
+//   "Kommunikationsfehler 1 mit Geraet!"  the link could not be opened
+//   "Datei: " + file + " kann nicht gelesen werden!"  missing or unreadable
+//       (nothing has been sent; the reader has shown "Invalid XML: ..." for
+//       a broken file; the link stays open, the next job reuses it)
+//   "Kommunikationsfehler 3 mit Geraet!"  a transaction failed or the
+//       program is closing; records sent before stay in the instrument.
+// The document repeats the sent document's TransmissionId (a generated one
+// when it has none) and its instrument block; when the link could not be
+// opened, those of the document read by an earlier job, if any. Records
+// written before a failure stay in the instrument; there is no roll-back.
+// When the result document cannot be written the user has seen "Kann Datei
+// nicht schreiben: " + name and the returned result says so.
+//
+// Errors: the scratch store throws StoreError (folder gone, disk full). It
+// is not absorbed: before it leaves xziv_read the link is closed, the
+// "Kunden" filter is off and a result document with STATE_ERROR and
+// "Lesefehler " + document file is written (so no earlier result document
+// can be mistaken for this job's), then the StoreError reaches the caller,
+// whose job frame shows "Lesefehler " + file.
+//
+// Waiting: each transaction lets queued events run (InstrumentLink.h); the
+// program may start closing inside the job (state.bShutdown, TdaError) and
+// the dialogue stops at its next check. Single-threaded (GUI thread). All
+// references must outlive the transfer; never run two jobs at once.
+
+#include "acquisition/XzivState.h"
+#include "acquisition/store/ScratchTables.h"
+#include "common/InstrumentCodes.h"
+#include "zivimport/records/RecordRows.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace fluxport::common {
+class StatusSink;
+}
+namespace fluxport::link {
+class InstrumentLink;
+}
+namespace fluxport::zivexport {
+class ZivBuilder;
+}
+
+namespace fluxport::zivimport {
+
+class ZivReader;
+
+struct TransferResult
+{
+    // The verdict of the document: STATE_OK (every record acknowledged)
+    // or STATE_ERROR.
+    bool stateOk = false;
+    // The document's ErrorText; empty with stateOk.
+    QString errorText;
+    // The result document is on disk.
+    bool documentWritten = false;
+
+    // The send succeeded and the office software can read that it did.
+    bool succeeded() const { return stateOk && documentWritten; }
+};
+
+class CustomerTransfer
+{
+public:
+    // `codes`: the service-mode, unlock and clear-customer-memory commands
+    // of the product's settings. The builder's toolkit and the reader show
+    // their own boxes.
+    CustomerTransfer(link::InstrumentLink& link, acquisition::store::ScratchTables& tables,
+                     acquisition::XzivState& state, ZivReader& reader,
+                     zivexport::ZivBuilder& builder, common::StatusSink& status,
+                     common::InstrumentCodes codes);
+
+    // The whole send job (see above). Status texts: "Lese aus Datei.",
+    // "Sende Daten zum Geraet.", "Sende Kundendaten.", "Sende Anlage:" + n,
+    // "Fertig." (only when the job ran to its end). Throws StoreError.
+    TransferResult xziv_read(const QString& docFile, const QString& resultFile);
+
+    // The instrument dialogue over "Kunden" and "Anlagen" as they stand; the
+    // link must be open. Sets state.bs_plus to the chosen record form.
+    // Returns true when every command completed (the caller still checks
+    // TdaError and state.bShutdown). Leaves the "Kunden" filter off. Throws
+    // StoreError.
+    bool xziv_sende_kunden_zum_geraet();
+
+private:
+    bool stopped() const;
+    bool transact(const QString& command);
+    bool sendInstallations();
+    std::optional<records::KundenRow> findCustomer(const QString& kundennr);
+    TransferResult writeResult(const QString& resultFile, bool ok, const QString& text);
+
+    link::InstrumentLink& m_link;
+    acquisition::store::ScratchTables& m_tables;
+    acquisition::XzivState& m_state;
+    ZivReader& m_reader;
+    zivexport::ZivBuilder& m_builder;
+    common::StatusSink& m_status;
+    common::InstrumentCodes m_codes;
+};
+
+} // namespace fluxport::zivimport

@@ -1,0 +1,84 @@
+#include "zivimport/DocumentTables.h"
+
+#include <algorithm>
+
+namespace fluxport::zivimport {
+
+using acquisition::store::Table;
+using acquisition::store::TableStore;
+using zivexport::TZIVAnlage;
+using zivexport::TZIVFRomfile;
+using zivexport::TZIVKunde;
+
+namespace {
+
+QString typeAndYear(const QString& type, const QString& year)
+{
+    return type + QStringLiteral(", ") + year;
+}
+
+// The counts and the lists agree after a read; a record filled by hand
+// might not, and nothing beyond either may be read.
+qsizetype usedEntries(qint32 card, qsizetype listSize)
+{
+    return std::clamp<qsizetype>(card, 0, listSize);
+}
+
+void copyCustomers(const TZIVFRomfile& f, Table& kunden)
+{
+    const qsizetype count = usedEntries(f.kunden_card, f.kunden.size());
+    for (qsizetype j = 0; j < count; ++j) {
+        const TZIVKunde& k = f.kunden.at(j);
+        if (k.kundenid.isEmpty())
+            continue;
+        kunden.append();
+        kunden.field("KID").setInteger(static_cast<qint32>(j + 1));
+        kunden.field("Kundennr").setText(k.kundenid);
+        kunden.field("Name1").setText(k.Name);
+        kunden.field("Strasse").setText(k.street);
+        kunden.field("Plz").setText(k.postcode);
+        kunden.field("Ort").setText(k.city);
+        kunden.field("Tel").setText(k.telefone);
+        kunden.field("Email").setText(k.email);
+        kunden.post();
+    }
+}
+
+void copyInstallations(const TZIVFRomfile& f, Table& anlagen)
+{
+    const qsizetype count = usedEntries(f.anlagen_card, f.anlagen.size());
+    for (qsizetype a = 0; a < count; ++a) {
+        const TZIVAnlage& x = f.anlagen.at(a);
+        if (x.KundenId.isEmpty())
+            continue;
+        anlagen.append();
+        anlagen.field("Kundennr").setText(x.KundenId);
+        anlagen.field("Anlagennr").setText(x.Anlagennummer);
+        anlagen.field("AnlagenArt").setText(x.InstallationType);
+        anlagen.field("Aufstellort").setText(x.InstallationOrt);
+        anlagen.field("Name").setText(x.Name);
+        anlagen.field("Strasse").setText(x.street);
+        anlagen.field("Plz").setText(x.postcode);
+        anlagen.field("Ort").setText(x.city);
+        anlagen.field("KsHersteller").setText(x.BoilerManufacturer);
+        anlagen.field("KsTypJahr").setText(typeAndYear(x.BoilerType, x.BoilerYear));
+        anlagen.field("KsLeistung").setText(x.BoilerPower);
+        anlagen.field("BrHersteller").setText(x.BurnerMaufacturer);
+        anlagen.field("BrBauart").setText(x.BurnerDesign);
+        anlagen.field("BrTypJahr").setText(typeAndYear(x.BurnerType, x.BurnerYear));
+        anlagen.field("Brennstoff").setText(x.fuel_name);
+        anlagen.post();
+    }
+}
+
+} // namespace
+
+void copyDocumentToTables(const TZIVFRomfile& f, acquisition::store::ScratchTables& tables)
+{
+    TableStore::Transaction transaction(tables.TmpDB);
+    copyCustomers(f, tables.TableKunden);
+    copyInstallations(f, tables.TableAnlagen);
+    transaction.commit();
+}
+
+} // namespace fluxport::zivimport

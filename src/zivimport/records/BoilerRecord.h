@@ -1,0 +1,26 @@
+#pragma once
+// Boiler part of the four-answer customer record (type 3): boiler maker,
+// type and year, power, and the burner's maker.
+
+#include "zivimport/records/RecordLayout.h"
+#include "zivimport/records/RecordRows.h"
+
+namespace fluxport::zivimport::records {
+
+inline constexpr RecordLayout<AnlagenRow, 4> boilerRecordLayout{
+    u"3  0\\",
+    {{
+        {"KsHersteller", &AnlagenRow::KsHersteller, 30},
+        {"KsTypJahr", &AnlagenRow::KsTypJahr, 30},
+        {"KsLeistung", &AnlagenRow::KsLeistung, 10},
+        {"BrHersteller", &AnlagenRow::BrHersteller, 30},
+    }},
+};
+
+inline constexpr int boilerRecordLength = 105;
+static_assert(recordLength(boilerRecordLayout) == boilerRecordLength);
+
+// Exactly boilerRecordLength characters.
+QString boilerRecord(const AnlagenRow& row);
+
+} // namespace fluxport::zivimport::records

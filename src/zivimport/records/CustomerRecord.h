@@ -1,0 +1,28 @@
+#pragma once
+// Customer part of the four-answer customer record (type 1): who the
+// customer is. Written before each installation of the customer.
+
+#include "zivimport/records/RecordLayout.h"
+#include "zivimport/records/RecordRows.h"
+
+namespace fluxport::zivimport::records {
+
+inline constexpr RecordLayout<KundenRow, 6> customerRecordLayout{
+    u"1  0\\",
+    {{
+        {"Kundennr", &KundenRow::Kundennr, 16},
+        {"Name1", &KundenRow::Name1, 30},
+        {"Strasse", &KundenRow::Strasse, 30},
+        {"Plz", &KundenRow::Plz, 5},
+        {"Ort", &KundenRow::Ort, 25},
+        {"Tel", &KundenRow::Tel, 15},
+    }},
+};
+
+inline constexpr int customerRecordLength = 126;
+static_assert(recordLength(customerRecordLayout) == customerRecordLength);
+
+// Exactly customerRecordLength characters.
+QString customerRecord(const KundenRow& row);
+
+} // namespace fluxport::zivimport::records

@@ -1,0 +1,28 @@
+#pragma once
+// Installation part of the four-answer customer record (type 2): the
+// installation's number, address and place.
+
+#include "zivimport/records/RecordLayout.h"
+#include "zivimport/records/RecordRows.h"
+
+namespace fluxport::zivimport::records {
+
+inline constexpr RecordLayout<AnlagenRow, 6> installationRecordLayout{
+    u"2  0\\",
+    {{
+        {"Anlagennr", &AnlagenRow::Anlagennr, 8},
+        {"Name", &AnlagenRow::Name, 30},
+        {"Strasse", &AnlagenRow::Strasse, 30},
+        {"Plz", &AnlagenRow::Plz, 5},
+        {"Ort", &AnlagenRow::Ort, 25},
+        {"Aufstellort", &AnlagenRow::Aufstellort, 25},
+    }},
+};
+
+inline constexpr int installationRecordLength = 128;
+static_assert(recordLength(installationRecordLayout) == installationRecordLength);
+
+// Exactly installationRecordLength characters.
+QString installationRecord(const AnlagenRow& row);
+
+} // namespace fluxport::zivimport::records

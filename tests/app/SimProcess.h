@@ -1,0 +1,108 @@
+#pragma once
+// The programs under test as processes: the simulated analyser on a
+// pseudo-terminal (build/bin/fluxport-sim, which prints its device on its
+// first line) and runs of the console tool. The binaries are found through
+// FLUXPORT_BIN_DIR, which the test helper sets.
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace fluxport::app::testing {
+
+inline QString binary(const QString& name)
+{
+    return qEnvironmentVariable("FLUXPORT_BIN_DIR") + QLatin1Char('/') + name;
+}
+
+class SimProcess
+{
+public:
+    explicit SimProcess(QStringList arguments = {})
+        : m_arguments(std::move(arguments))
+    {}
+    ~SimProcess() { stop(); }
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    // Starts the simulator and waits (up to 20 s) for its device line.
+    bool start(QString* why)
+    {
+        m_process.setProgram(binary(QStringLiteral("fluxport-sim")));
+        m_process.setArguments(m_arguments);
+        m_process.start();
+        if (!m_process.waitForStarted(20000)) {
+            *why = m_process.errorString();
+            return false;
+        }
+        const QDeadlineTimer deadline(20000);
+        while (!m_process.canReadLine()) {
+            if (deadline.hasExpired() ||
+                !m_process.waitForReadyRead(int(deadline.remainingTime()))) {
+                *why = QStringLiteral("no device line: ") +
+                       QString::fromLocal8Bit(m_process.readAllStandardError());
+                return false;
+            }
+        }
+        m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        return !m_device.isEmpty();
+    }
+
+    const QString& device() const { return m_device; }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(20000)) {
+            m_process.kill();
+            m_process.waitForFinished(20000);
+        }
+    }
+
+private:
+    QStringList m_arguments;
+    QProcess m_process;
+    QString m_device;
+};
+
+struct ConsoleRun
+{
+    int exitCode = -1;
+    bool crashed = false;
+    QString out;
+    QString err;
+};
+
+// Runs build/bin/fluxport with `arguments`; the settings live under
+// `configHome` and the scratch store in `runtimeDir` (both private to the
+// test case, so parallel test runs never share a store).
+inline ConsoleRun runConsole(const QStringList& arguments, const QString& configHome,
+                             const QString& runtimeDir)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    env.remove(QStringLiteral("FLUXPORT_PORT"));
+    env.remove(QStringLiteral("FLUXPORT_PROTOCOL"));
+    process.setProcessEnvironment(env);
+    process.start(binary(QStringLiteral("fluxport")), arguments);
+    ConsoleRun run;
+    if (!process.waitForFinished(180000)) {
+        process.kill();
+        process.waitForFinished();
+        run.crashed = true;
+        return run;
+    }
+    run.crashed = process.exitStatus() != QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace fluxport::app::testing
