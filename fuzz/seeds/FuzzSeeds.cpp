@@ -92,10 +92,44 @@ std::uint8_t measurementSettings(const sim::Profile& p)
     return settings;
 }
 
+// The answers target's input (see fuzz_answers.cpp): tester 1, customer
+// records 2 and 3, the fuel count and every fuel, in the order they are asked
+// for.
+QByteArray answersSeed(sim::Instrument& instrument, const sim::Profile& profile)
+{
+    const bool nx41 = profile.generation == sim::Generation::nx41;
+    std::uint8_t settings = 0x10;
+    if (nx41)
+        settings |= 0x01;
+    else if (profile.extendedForms())
+        settings |= 0x02;
+    QStringList commands{QStringLiteral("R30600001")};
+    for (int i = 2; i <= 3; ++i) {
+        if (nx41 || profile.extendedForms()) {
+            for (int part = 1; part <= 4; ++part)
+                commands << QStringLiteral("R303%1%2").arg(part).arg(i, 4, 10, QLatin1Char('0'));
+        } else {
+            commands << QStringLiteral("R303%1").arg(i, 5, 10, QLatin1Char('0'));
+        }
+    }
+    commands << QStringLiteral("R402");
+    for (int k = 1; k <= instrument.memory().fuelCount(); ++k)
+        commands << QStringLiteral("R401%1").arg(k, 2, 10, QLatin1Char('0'));
+    QByteArray seed(1, static_cast<char>(settings));
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        if (i > 0)
+            seed += '\r';
+        seed += answerOf(instrument, commands.at(i));
+    }
+    return seed;
+}
+
 bool writeProfileSeeds(SeedWriter& out, const sim::Profile& profile)
 {
     sim::Instrument instrument(profile);
     const sim::InstrumentMemory& memory = instrument.memory();
+    if (!out.write(QStringLiteral("answers"), answersSeed(instrument, profile)))
+        return false;
     for (const QString& command : recordCommands(instrument, profile.extendedForms()))
         if (!out.write(QStringLiteral("text_fields"), answerOf(instrument, command)))
             return false;
