@@ -41,18 +41,19 @@ struct QuietStatus : fluxport::common::StatusSink
     void setStatus(const QString&) override {}
 };
 
-// One store for the whole run, emptied before every input.
+// One store for the whole run, emptied before every input. It is never
+// destroyed: at exit the SQL driver registry of Qt may already be gone, and
+// closing the connection then would crash after the run.
 store::ScratchTables& scratchTables()
 {
     static QTemporaryDir dir;
-    static store::ScratchTables tables;
-    static const bool created = [] {
+    static store::ScratchTables* tables = [] {
         FUZZ_CHECK(dir.isValid());
-        tables.FormCreate(dir.filePath(QStringLiteral("store")));
-        return true;
+        auto* t = new store::ScratchTables;
+        t->FormCreate(dir.filePath(QStringLiteral("store")));
+        return t;
     }();
-    (void)created;
-    return tables;
+    return *tables;
 }
 
 QStringList columnOf(store::Table& table, const char* field)
