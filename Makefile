@@ -21,7 +21,10 @@ test: build
 demo: build
 	@scripts/demo
 
-asan-test: setup
+# The sanitized build (clang: address, undefined, leak) of everything, the
+# fuzz targets included, and the whole test suite under it.
+asan-test:
+	@scripts/setup --fuzz
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan
@@ -29,6 +32,7 @@ asan-test: setup
 bench: build
 	@scripts/bench
 
+# Every fuzz target for FUZZ_SECONDS each (default 60), in the sanitized build.
 fuzz:
 	@scripts/setup --fuzz
 	@cmake --preset fuzz >/dev/null
@@ -39,4 +43,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf build build-asan build-fuzz
+	@rm -rf build build-asan

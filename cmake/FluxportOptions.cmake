@@ -14,6 +14,10 @@ target_compile_definitions(fluxport_warnings INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_USE_QSTRINGBUILDER)
 
+# AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer for
+# every target; any undefined behaviour ends the process, so a test cannot
+# pass over one. Leaks of Qt and the system libraries are suppressed in
+# tests/lsan.supp.
 option(FLUXPORT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(FLUXPORT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

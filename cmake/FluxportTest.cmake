@@ -1,12 +1,15 @@
-# fluxport_test(NAME <name> SOURCES ... LIBS ... [GERMAN_LOCALE] [TIMEOUT s] [LABELS ...])
+# fluxport_test(NAME <name> SOURCES ... LIBS ... [GERMAN_LOCALE] [TIMEOUT s] [LABELS ...]
+#               [FUNCTIONS ...])
 #
 # One QtTest executable build/bin/tst_<name>, registered with ctest. Every test
 # runs headless (offscreen platform) with a private runtime folder and a
 # private HOME, so nothing of the developer's settings leaks in or out.
 # GERMAN_LOCALE registers a second run under LC_ALL=de_DE.UTF-8 to catch
-# number formatting that depends on the user's locale.
+# number formatting that depends on the user's locale. FUNCTIONS splits a
+# long suite: one ctest entry <name>_<function> per test function named,
+# instead of one for the whole executable, so ctest -j runs them side by side.
 function(fluxport_test)
-  cmake_parse_arguments(ARG "GERMAN_LOCALE" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GERMAN_LOCALE" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;FUNCTIONS" ${ARGN})
   set(target tst_${ARG_NAME})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Test fluxport_warnings fluxport_testsupport)
@@ -22,11 +25,21 @@ function(fluxport_test)
     "FLUXPORT_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
     "ASAN_OPTIONS=detect_leaks=1")
-  add_test(NAME ${ARG_NAME} COMMAND ${target})
-  set_tests_properties(${ARG_NAME} PROPERTIES
-    ENVIRONMENT "${env};LC_ALL=C.UTF-8"
-    TIMEOUT ${ARG_TIMEOUT}
-    LABELS "${ARG_LABELS}")
+  if(ARG_FUNCTIONS)
+    foreach(function IN LISTS ARG_FUNCTIONS)
+      add_test(NAME ${ARG_NAME}_${function} COMMAND ${target} ${function})
+      set_tests_properties(${ARG_NAME}_${function} PROPERTIES
+        ENVIRONMENT "${env};LC_ALL=C.UTF-8"
+        TIMEOUT ${ARG_TIMEOUT}
+        LABELS "${ARG_LABELS}")
+    endforeach()
+  else()
+    add_test(NAME ${ARG_NAME} COMMAND ${target})
+    set_tests_properties(${ARG_NAME} PROPERTIES
+      ENVIRONMENT "${env};LC_ALL=C.UTF-8"
+      TIMEOUT ${ARG_TIMEOUT}
+      LABELS "${ARG_LABELS}")
+  endif()
   if(ARG_GERMAN_LOCALE)
     add_test(NAME ${ARG_NAME}_de COMMAND ${target})
     set_tests_properties(${ARG_NAME}_de PROPERTIES

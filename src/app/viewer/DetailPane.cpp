@@ -101,9 +101,10 @@ QTableWidget* valueTable(const FetchMeasurement& m)
 
 QChartView* pressureChartView(const FetchMeasurement& m)
 {
-    auto* view = new QChartView;
+    // The chart goes in through the constructor: a view made without one makes
+    // a chart of its own, and setChart() would drop that one without freeing it.
+    auto* view = new QChartView(makePressureChart(m.readings).release()); // owns its chart
     view->setObjectName(QStringLiteral("pressureChart"));
-    view->setChart(makePressureChart(m.readings).release()); // the view owns its chart
     view->setRenderHint(QPainter::Antialiasing);
     fillRemainingHeight(*view, 260);
     return view;

@@ -12,6 +12,8 @@ using namespace zivexport;
 
 namespace {
 
+constexpr qint64 kReadPieceBytes = 64 * 1024;
+
 // A value element's text; empty when it is missing or holds elements.
 QString textOf(const XmlElement* e)
 {
@@ -141,8 +143,17 @@ bool ZivReader::xml_read_doc(const QString& fileName, TZIVFRomfile& f)
         return reject(file.errorString());
     if (file.size() > kMaxZivDocumentBytes)
         return reject(QStringLiteral("The file is larger than %1 bytes").arg(kMaxZivDocumentBytes));
-    // Read at most one byte more than allowed, in case the file grows.
-    const QByteArray bytes = file.read(kMaxZivDocumentBytes + 1);
+    // Read at most one byte more than allowed, in case the file grows: the
+    // file's size and one byte first (one read of the whole limit would take
+    // 64 MB for every document, however small), then pieces while it grows.
+    QByteArray bytes = file.read(qMin(file.bytesAvailable(), kMaxZivDocumentBytes) + 1);
+    while (bytes.size() <= kMaxZivDocumentBytes && !file.atEnd()) {
+        const QByteArray piece =
+            file.read(qMin(kMaxZivDocumentBytes + 1 - bytes.size(), kReadPieceBytes));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (bytes.size() > kMaxZivDocumentBytes)
         return reject(QStringLiteral("The file is larger than %1 bytes").arg(kMaxZivDocumentBytes));
     if (file.error() != QFileDevice::NoError)
