@@ -3,10 +3,14 @@
 
 // GCC 12 sees the rig's scripted picker answers as maybe uninitialized when
 // it inlines them here; they are not.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "WindowRig.h"
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include "app/viewer/FetchDocument.h"
 #include "app/viewer/ViewerWindow.h"
