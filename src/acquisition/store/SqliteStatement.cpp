@@ -122,10 +122,10 @@ QVariant SqliteStatement::column(int index) const
     case SQLITE_NULL:
         return QVariant();
     default: {
-        const void* text = sqlite3_column_text16(s, index);
-        const int bytes = sqlite3_column_bytes16(s, index);
-        return QVariant(QString::fromUtf16(static_cast<const char16_t*>(text),
-                                           bytes / qsizetype(sizeof(char16_t))));
+        // The file keeps its texts in UTF-8: Qt's decoder is cheaper than
+        // having SQLite convert them.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(s, index)));
     }
     }
 }
