@@ -14,6 +14,9 @@ const QString NoCustomer = QStringLiteral("___");
 // The one fireplace that holds the measurements without customer.
 const QString NoCustomerFireplace = QStringLiteral("1");
 
+// The fields of "messung" the export reads, in this order.
+const QList<QAnyStringView> MeasurementColumns{"PrNr", "Messart", "MID", "Zeit"};
+
 QString rootPath()
 {
     return u'/' + XML_DEVICE_TO_PC;
@@ -53,6 +56,7 @@ void CustomerExport::xziv_write_customer()
     // not once for each of the many look-ups. The export itself writes
     // nothing; a pending row the fetch left is stored as before.
     acquisition::store::TableStore::Transaction readPhase(m_tables.TmpDB);
+    settleMeasurements();
     Table& kunden = m_tables.TableKunden;
     if (kunden.filtered())
         kunden.setFiltered(false);
@@ -97,15 +101,25 @@ void CustomerExport::writeFireplace(XmlElement* customer, const QString& kundenn
 
     const QString aid = anlagennr;
     const QString kid = anlagen.field("Kundennr").asText();
-    Table& mess = m_tables.TableMess;
+    // Only the four fields used, in one statement: a filtered walk reads
+    // every field of every row.
     bool testerWritten = false;
-    for (startFilteredWalk(mess, {{"KndNr", kundennr}, {"ANr", anlagennr}}); !mess.eof();
-         mess.next()) {
+    for (const QList<QVariant>& row : m_tables.TableMess.selectWhere(
+             {{"KndNr", kundennr}, {"ANr", anlagennr}}, MeasurementColumns)) {
         if (!testerWritten)
-            writeTesters(fireplace, mess.field("PrNr").asText(), testerWritten);
-        m_measurements.xziv_add_xml_messung(aid, kid, mess.field("Messart").asInteger(), fireplace,
-                                            mess.field("MID").asInteger());
+            writeTesters(fireplace, row[0].toString(), testerWritten);
+        m_measurements.xziv_add_xml_messung(aid, kid, row[1].toInt(), fireplace, row[2].toInt(),
+                                            row[3].toDateTime());
     }
+}
+
+void CustomerExport::settleMeasurements()
+{
+    // The measurements are read by statements of their own, which do not see
+    // a row still pending in the table: moving the cursor stores it.
+    Table& mess = m_tables.TableMess;
+    if (mess.isOpen() && mess.mode() != acquisition::store::TableMode::Browse)
+        mess.first();
 }
 
 void CustomerExport::writeTesters(XmlElement* fireplace, const QString& prNr, bool& testerWritten)
@@ -126,9 +140,10 @@ void CustomerExport::xziv_add_measure_without_customers()
         return;
     m_measurements.beginExport();
     acquisition::store::TableStore::Transaction readPhase(m_tables.TmpDB);
-    Table& mess = m_tables.TableMess;
-    startFilteredWalk(mess, {{"KndNr", NoCustomer}, {"ANr", NoCustomer}});
-    if (mess.eof()) {
+    settleMeasurements();
+    const std::vector<QList<QVariant>> rows = m_tables.TableMess.selectWhere(
+        {{"KndNr", NoCustomer}, {"ANr", NoCustomer}}, MeasurementColumns);
+    if (rows.empty()) {
         readPhase.commit();
         return;
     }
@@ -137,9 +152,9 @@ void CustomerExport::xziv_add_measure_without_customers()
     XmlElement* fireplace =
         m_builder.ziv_insert_fireplace(customer, QString(), TZIVfireplace{NoCustomerFireplace});
     ++m_state.used_fireplaces;
-    for (; !mess.eof(); mess.next())
-        m_measurements.xziv_add_xml_messung(QString(), QString(), mess.field("Messart").asInteger(),
-                                            fireplace, mess.field("MID").asInteger());
+    for (const QList<QVariant>& row : rows)
+        m_measurements.xziv_add_xml_messung(QString(), QString(), row[1].toInt(), fireplace,
+                                            row[2].toInt(), row[3].toDateTime());
     readPhase.commit();
 }
 

@@ -20,7 +20,9 @@
 // annular-gap values are read once per operation.
 //
 // Tables left behind: the filters of "Anlagen" and "Pruefer" are off after
-// xziv_write_customer; "messung" keeps its last filter, "messwert" too.
+// xziv_write_customer; "messung" and "messwert" keep their filters and
+// cursors (their rows are read by statements of their own; a row pending in
+// "messung" is stored first).
 //
 // Shutdown: each operation returns at once when the state's bShutdown is set;
 // the measurement records test it again for each measurement.
@@ -50,6 +52,7 @@ public:
 private:
     void writeFireplace(XmlElement* customer, const QString& kundennr);
     void writeTesters(XmlElement* fireplace, const QString& prNr, bool& testerWritten);
+    void settleMeasurements();
 
     acquisition::store::ScratchTables& m_tables;
     acquisition::XzivState& m_state;

@@ -47,6 +47,19 @@ void MeasurementExport::xziv_add_xml_messung(const QString& aid, const QString& 
     }
 }
 
+void MeasurementExport::xziv_add_xml_messung(const QString& aid, const QString& kid, qint32 mess_nr,
+                                             XmlElement* node, qint32 mid, const QDateTime& zeit)
+{
+    struct Restore
+    {
+        const QDateTime*& slot;
+        const QDateTime* saved;
+        ~Restore() { slot = saved; }
+    } restore{m_zeit, m_zeit};
+    m_zeit = &zeit;
+    xziv_add_xml_messung(aid, kid, mess_nr, node, mid);
+}
+
 std::vector<StoredValue> MeasurementExport::readValues(qint32 mid)
 {
     // Only the three fields the export uses: reading whole rows through a
@@ -62,7 +75,7 @@ std::vector<StoredValue> MeasurementExport::readValues(qint32 mid)
 
 MeasureStamp MeasurementExport::currentStamp() const
 {
-    return measureStamp(m_tables.TableMess.field("Zeit").asDateTime());
+    return measureStamp(m_zeit ? *m_zeit : m_tables.TableMess.field("Zeit").asDateTime());
 }
 
 } // namespace fluxport::zivexport

@@ -19,12 +19,11 @@
 // fixed capacity: a measurement with more values (or a pressure test with
 // more readings) than the office software's usual 51 (201) gets all of them.
 //
-// Reads: the current row of TableMess (its "Zeit"; the caller positions it
-// and this class never moves it), the rows of TableMW of the measurement
-// (Table::selectWhere; TableMW's filter and cursor stay), the annular-gap query (read once per
-// export, see beginExport()), the instrument's ZIV identifier and the
-// shutdown flag of the state. While the shutdown flag is set every operation
-// returns at once and writes nothing.
+// Reads: the current row of TableMess (its "Zeit", unless the caller hands
+// it in; the caller positions it and this class never moves it), the rows of TableMW of the
+// measurement (Table::selectWhere; TableMW's filter and cursor stay), the annular-gap query (read
+// once per export, see beginExport()), the instrument's ZIV identifier and the shutdown flag of the
+// state. While the shutdown flag is set every operation returns at once and writes nothing.
 //
 // Errors: StoreError from the store, passed on (the fetch job ends failed).
 // Ownership: tables, state and builder are held by reference and must
@@ -37,6 +36,7 @@
 #include "zivexport/conv/DateText.h"
 #include "zivexport/document/ZivBuilder.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <vector>
@@ -59,6 +59,10 @@ public:
     // customer numbers the annular-gap values are matched with.
     void xziv_add_xml_messung(const QString& aid, const QString& kid, qint32 mess_nr,
                               XmlElement* node, qint32 mid);
+    // The same for a measurement whose "Zeit" the caller read already:
+    // TableMess is not looked at, its cursor may stand anywhere.
+    void xziv_add_xml_messung(const QString& aid, const QString& kid, qint32 mess_nr,
+                              XmlElement* node, qint32 mid, const QDateTime& zeit);
 
     // The record operations behind the dispatch, one per record kind.
     void xziv_ad_oil_gas_measure(const QString& aid, const QString& kid, XmlElement* node,
@@ -72,13 +76,15 @@ public:
 private:
     // The value rows of measurement `mid`, in table order.
     std::vector<StoredValue> readValues(qint32 mid);
-    // Date and Time of the measurement TableMess stands on.
+    // Date and Time of the measurement being exported: the "Zeit" handed in,
+    // else that of the row TableMess stands on.
     MeasureStamp currentStamp() const;
 
     acquisition::store::ScratchTables& m_tables;
     const acquisition::XzivState& m_state;
     ZivBuilder& m_builder;
     RingSpaltValues m_ringSpalt;
+    const QDateTime* m_zeit = nullptr; // while the overload with "Zeit" runs
 };
 
 } // namespace fluxport::zivexport

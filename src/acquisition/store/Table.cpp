@@ -1,6 +1,7 @@
 #include "acquisition/store/Table.h"
 
 #include "acquisition/store/FieldValue.h"
+#include "acquisition/store/SqliteStatement.h"
 #include "acquisition/store/StoreError.h"
 #include "acquisition/store/TableStore.h"
 
@@ -78,20 +79,19 @@ bool matchesName(QAnyStringView name, std::string_view fieldName)
 struct Table::Statements
 {
     explicit Statements(const QSqlDatabase& db)
-        : insert(db)
-        , update(db)
-        , count(db)
+        : count(db)
         , removeAll(db)
         , db(db)
     {}
-    QSqlQuery insert;
-    QSqlQuery update;
+    // Run once per stored row: SQLite's own interface, bound by index.
+    std::unique_ptr<SqliteStatement> insert;
+    std::unique_ptr<SqliteStatement> update;
     QSqlQuery count;
     QSqlQuery removeAll;
     // Walk statements by the filter's columns (none: every row).
     std::map<std::vector<int>, QSqlQuery> walk;
-    // selectWhere statements by key column, then the columns read.
-    std::map<std::vector<int>, QSqlQuery> select;
+    // selectWhere statements by their shape (see there).
+    std::map<std::vector<int>, std::unique_ptr<SqliteStatement>> select;
     QSqlDatabase db;
 };
 
@@ -155,13 +155,15 @@ Table::Statements& Table::statements()
         assignments << quoted(f.name) + QStringLiteral(" = ?");
     }
     const QString what = m_errorPrefix + QStringLiteral(" kann nicht benutzt werden");
-    prepare(s->insert,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(table, columns.join(u','), placeholders.join(u',')),
-            what);
-    prepare(s->update,
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(u',')),
-            what);
+    s->insert = std::make_unique<SqliteStatement>(
+        s->db,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, columns.join(u','), placeholders.join(u',')),
+        what);
+    s->update = std::make_unique<SqliteStatement>(
+        s->db,
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(u',')),
+        what);
     prepare(s->count, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), what);
     prepare(s->removeAll, QStringLiteral("DELETE FROM %1").arg(table), what);
     m_statements = std::move(s);
@@ -323,11 +325,11 @@ void Table::cancel()
 void Table::insertPending()
 {
     Statements& s = statements();
-    for (int i = 0; i < m_buffer.size(); ++i)
-        s.insert.bindValue(i, m_buffer.at(i));
-    run(s.insert, m_errorPrefix + QStringLiteral(": Datensatz kann nicht gespeichert werden"));
-    const qint64 rowId = s.insert.lastInsertId().toLongLong();
-    s.insert.finish();
+    const int n = static_cast<int>(m_buffer.size());
+    for (int i = 0; i < n; ++i)
+        s.insert->bind(i + 1, m_buffer.at(i));
+    s.insert->run(m_errorPrefix + QStringLiteral(": Datensatz kann nicht gespeichert werden"));
+    const qint64 rowId = s.insert->lastInsertRowId();
     store().noteWrite();
     m_currentRowId = rowId;
     m_mode = TableMode::Browse;
@@ -346,13 +348,12 @@ void Table::updatePending()
     Statements& s = statements();
     const int n = static_cast<int>(m_buffer.size());
     for (int i = 0; i < n; ++i)
-        s.update.bindValue(i, m_buffer.at(i));
-    s.update.bindValue(n, m_currentRowId);
+        s.update->bind(i + 1, m_buffer.at(i));
+    s.update->bind(n + 1, m_currentRowId);
     const QString what =
         m_errorPrefix + QStringLiteral(": Datensatz kann nicht gespeichert werden");
-    run(s.update, what);
-    const int affected = s.update.numRowsAffected();
-    s.update.finish();
+    s.update->run(what);
+    const qint64 affected = s.update->changes();
     if (affected != 1)
         throw StoreError(what + QStringLiteral(": Er ist nicht mehr vorhanden."));
     store().noteWrite();
@@ -550,11 +551,24 @@ Field& Table::field(int column)
 std::vector<QList<QVariant>> Table::selectWhere(QAnyStringView keyField, const QVariant& key,
                                                 const QList<QAnyStringView>& columns)
 {
+    return selectWhere(QList<FilterTerm>{{keyField, key}}, columns);
+}
+
+std::vector<QList<QVariant>> Table::selectWhere(const QList<FilterTerm>& keys,
+                                                const QList<QAnyStringView>& columns)
+{
     requireOpen("Lesen");
-    const int keyColumn = field(keyField).column();
-    const QVariant storedKey = fieldvalue::fromVariant(
-        m_def->fields[static_cast<std::size_t>(keyColumn)], key, m_errorPrefix);
-    std::vector<int> shape{keyColumn};
+    // Statement shape: the number of key columns, the key columns, then the
+    // columns read.
+    std::vector<int> shape{static_cast<int>(keys.size())};
+    QList<QVariant> storedKeys;
+    for (const FilterTerm& term : keys) {
+        const int keyColumn = field(term.field).column();
+        shape.push_back(keyColumn);
+        storedKeys << fieldvalue::fromVariant(m_def->fields[static_cast<std::size_t>(keyColumn)],
+                                              term.value, m_errorPrefix);
+    }
+    const std::size_t firstRead = shape.size();
     for (QAnyStringView name : columns)
         shape.push_back(field(name).column());
 
@@ -563,34 +577,38 @@ std::vector<QList<QVariant>> Table::selectWhere(QAnyStringView keyField, const Q
     auto it = s.select.find(shape);
     if (it == s.select.end()) {
         QStringList names;
-        for (std::size_t i = 1; i < shape.size(); ++i)
+        for (std::size_t i = firstRead; i < shape.size(); ++i)
             names << quoted(m_def->fields[static_cast<std::size_t>(shape[i])].name);
-        const QString sql =
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
-                .arg(names.isEmpty() ? QStringLiteral("rowid") : names.join(u','),
-                     quoted(m_def->name),
-                     quoted(m_def->fields[static_cast<std::size_t>(keyColumn)].name));
-        QSqlQuery q(s.db);
-        prepare(q, sql, what);
-        it = s.select.emplace(shape, std::move(q)).first;
+        QStringList conditions;
+        for (std::size_t i = 1; i < firstRead; ++i)
+            conditions << quoted(m_def->fields[static_cast<std::size_t>(shape[i])].name) +
+                              QStringLiteral(" = ?");
+        QString sql = QStringLiteral("SELECT %1 FROM %2")
+                          .arg(names.isEmpty() ? QStringLiteral("rowid") : names.join(u','),
+                               quoted(m_def->name));
+        if (!conditions.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        sql += QStringLiteral(" ORDER BY rowid");
+        it = s.select.emplace(shape, std::make_unique<SqliteStatement>(s.db, sql, what)).first;
     }
-    QSqlQuery& q = it->second;
-    q.bindValue(0, storedKey);
-    run(q, what);
+    SqliteStatement& q = *it->second;
+    for (int i = 0; i < storedKeys.size(); ++i)
+        q.bind(i + 1, storedKeys.at(i));
     std::vector<QList<QVariant>> rows;
     const qsizetype n = columns.size();
-    while (q.next()) {
-        QList<QVariant> row(n);
-        for (qsizetype i = 0; i < n; ++i)
-            row[i] = fieldvalue::toValue(
-                m_def->fields[static_cast<std::size_t>(shape[static_cast<std::size_t>(i) + 1])],
-                q.value(static_cast<int>(i)));
-        rows.push_back(std::move(row));
+    try {
+        while (q.next(what)) {
+            QList<QVariant> row(n);
+            for (qsizetype i = 0; i < n; ++i)
+                row[i] = fieldvalue::toValue(m_def->fields[static_cast<std::size_t>(
+                                                 shape[firstRead + static_cast<std::size_t>(i)])],
+                                             q.column(static_cast<int>(i)));
+            rows.push_back(std::move(row));
+        }
+    } catch (...) {
+        q.reset();
+        throw;
     }
-    const QSqlError error = q.lastError();
-    q.finish();
-    if (error.isValid())
-        throw StoreError(QStringLiteral("%1: %2").arg(what, error.text()));
     return rows;
 }
 

@@ -124,6 +124,10 @@ public:
     // StoreError like the walks (table not open, unknown field, SQL error).
     std::vector<QList<QVariant>> selectWhere(QAnyStringView keyField, const QVariant& key,
                                              const QList<QAnyStringView>& columns);
+    // The same with several key fields joined by "and", as setFilter() takes
+    // them (a null key value matches no row).
+    std::vector<QList<QVariant>> selectWhere(const QList<FilterTerm>& keys,
+                                             const QList<QAnyStringView>& columns);
 
     // Number of stored rows, filter or not (a pending row not counted).
     qint64 rowCount();

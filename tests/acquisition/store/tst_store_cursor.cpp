@@ -39,6 +39,7 @@ private slots:
     void innerTransactionJoinsOuter();
     void disconnectKeepsRowsAndClosesTables();
     void disconnectCommitsRunningTransaction();
+    void storedRowsHaveTheirTypesAndReleaseTheFile();
     void twoStoresInOneProcess();
     void diskFullIsReported();
 };
@@ -494,6 +495,62 @@ void TestStoreCursor::disconnectCommitsRunningTransaction()
     }
     s.table.open();
     QCOMPARE(s.walk(), (QList<int>{1}));
+}
+
+void TestStoreCursor::storedRowsHaveTheirTypesAndReleaseTheFile()
+{
+    SampleStore s;
+    s.table.append();
+    s.table.field("Nr").setInteger(7);
+    s.table.field("Name").setText(QStringLiteral("Müller & Söhne"));
+    s.table.field("Small").setInteger(-3);
+    s.table.field("Zeit").setDateTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    s.table.field("Flag").setBoolean(true);
+    s.table.field("Menge").setFloat(2.5);
+    s.table.post();
+    s.add(8, QStringLiteral("b"));
+    s.table.first();
+    s.table.edit();
+    s.table.field("Note").setText(QStringLiteral("€ 5"));
+    s.table.field("Small").setValue(QVariant());
+    s.table.post();
+    const QString file = s.store.databaseFileName();
+    s.store.disconnect();
+
+    // Another connection reads and writes the file: the store let go of it.
+    const QString name = QStringLiteral("tst_store_cursor_other");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral(
+            "SELECT typeof(Nr), Nr, Name, typeof(Small), typeof(Note), Note, Zeit, typeof(Tag), "
+            "typeof(Flag), Flag, typeof(Menge), Menge FROM Sample ORDER BY rowid")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("integer"));
+        QCOMPARE(q.value(1).toLongLong(), 7);
+        QCOMPARE(q.value(2).toString(), QStringLiteral("Müller & S"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("null"));
+        QCOMPARE(q.value(4).toString(), QStringLiteral("text"));
+        QCOMPARE(q.value(5).toString(), QStringLiteral("€ 5"));
+        QCOMPARE(q.value(6).toString(), QStringLiteral("2024-03-05 14:07:09.000"));
+        QCOMPARE(q.value(7).toString(), QStringLiteral("null"));
+        QCOMPARE(q.value(8).toString(), QStringLiteral("integer"));
+        QCOMPARE(q.value(9).toLongLong(), 1);
+        QCOMPARE(q.value(10).toString(), QStringLiteral("real"));
+        QCOMPARE(q.value(11).toDouble(), 2.5);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(1).toLongLong(), 8);
+        QCOMPARE(q.value(2).toString(), QStringLiteral("b"));
+        QVERIFY(!q.next());
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM Sample WHERE Nr = 8")));
+        q = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    s.table.open();
+    QCOMPARE(s.walk(), (QList<int>{7}));
 }
 
 void TestStoreCursor::twoStoresInOneProcess()

@@ -88,6 +88,7 @@ private slots:
     void integerFilterOnKey();
     void selectWhereReadsFieldsOfTheKeysRows();
     void selectWhereLeavesCursorFilterAndPendingRow();
+    void selectWhereWithSeveralKeys();
     void selectWhereRefusesWhatAWalkRefuses();
 };
 
@@ -246,6 +247,44 @@ void TestStoreFilter::selectWhereLeavesCursorFilterAndPendingRow()
     m.mess.next();
     QVERIFY(m.mess.eof());
     QCOMPARE(m.mess.rowCount(), 3);
+}
+
+// Keys joined by "and", each compared in stored form (a text cut to its
+// field's size); texts and times come back as they were stored.
+void TestStoreFilter::selectWhereWithSeveralKeys()
+{
+    MessStore m;
+    m.add(1, QStringLiteral("Köln"), QStringLiteral("1"));
+    m.add(2, QStringLiteral("Köln"), QStringLiteral("2"));
+    m.add(3, QStringLiteral("Bonn"), QStringLiteral("1"));
+    m.mess.append();
+    m.mess.field("MID").setInteger(4);
+    m.mess.field("KndNr").setText(QStringLiteral("Köln"));
+    m.mess.field("ANr").setText(QStringLiteral("1"));
+    m.mess.field("PrNr").setText(QStringLiteral("Ä12"));
+    m.mess.field("Zeit").setDateTime(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)));
+    m.mess.post();
+
+    const std::vector<QList<QVariant>> rows = m.mess.selectWhere(
+        {{"KndNr", QStringLiteral("Köln")}, {"anr", 1}}, {"MID", "PrNr", "Zeit"});
+    QCOMPARE(rows.size(), std::size_t(2));
+    QCOMPARE(rows[0][0], QVariant(1));
+    QVERIFY(!rows[0][1].isValid());
+    QVERIFY(!rows[0][2].isValid());
+    QCOMPARE(rows[1], (QList<QVariant>{4, QStringLiteral("Ä12"),
+                                       QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58))}));
+
+    QCOMPARE(m.mess.selectWhere({{"KndNr", QStringLiteral("Bonn")}, {"ANr", QStringLiteral("1")}},
+                                {"MID"}),
+             (std::vector<QList<QVariant>>{{3}}));
+    QVERIFY(
+        m.mess
+            .selectWhere({{"KndNr", QStringLiteral("Bonn")}, {"ANr", QStringLiteral("2")}}, {"MID"})
+            .empty());
+    QVERIFY(m.mess.selectWhere({{"KndNr", QStringLiteral("Köln")}, {"ANr", QVariant()}}, {"MID"})
+                .empty());
+    QVERIFY_THROWS_EXCEPTION(
+        StoreError, m.mess.selectWhere({{"KndNr", QStringLiteral("Köln")}, {"Nix", 1}}, {"MID"}));
 }
 
 void TestStoreFilter::selectWhereRefusesWhatAWalkRefuses()
