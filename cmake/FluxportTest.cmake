@@ -13,6 +13,12 @@ function(fluxport_test)
   set(target tst_${ARG_NAME})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Test fluxport_warnings fluxport_testsupport)
+  # A test's own code gains nothing from the optimizer, and compiling the
+  # many test programs unoptimized keeps a cold build (CI) a few minutes
+  # shorter. The libraries under test keep the preset's optimization.
+  if(NOT FLUXPORT_SANITIZE AND NOT MSVC)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

@@ -7,8 +7,6 @@
 namespace fluxport::sim {
 
 namespace {
-constexpr qint64 kNsPerSecond = 1'000'000'000;
-constexpr qint64 kNsPerMs = 1'000'000;
 constexpr qint64 kBitsPerByte = 10; // start bit, 8 data bits, stop bit
 } // namespace
 

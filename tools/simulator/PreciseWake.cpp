@@ -12,11 +12,6 @@
 
 namespace fluxport::sim {
 
-namespace {
-constexpr qint64 kNsPerMs = 1'000'000;
-constexpr qint64 kNsPerSecond = 1'000'000'000;
-} // namespace
-
 PreciseWake::PreciseWake(QObject* parent)
     : QObject(parent)
 {

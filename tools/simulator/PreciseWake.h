@@ -17,6 +17,9 @@ class QSocketNotifier;
 
 namespace fluxport::sim {
 
+inline constexpr qint64 kNsPerSecond = 1'000'000'000;
+inline constexpr qint64 kNsPerMs = 1'000'000;
+
 class PreciseWake : public QObject
 {
     Q_OBJECT
