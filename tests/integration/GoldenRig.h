@@ -11,12 +11,22 @@
 #include "SimProcess.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace fluxport::integration {
+
+// A folder only its owner may enter, as the scratch store demands of its
+// runtime folder.
+inline bool makePrivateFolder(const QString& path)
+{
+    return QDir().mkpath(path) &&
+           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+}
 
 inline QString goldenPath(const QString& name)
 {

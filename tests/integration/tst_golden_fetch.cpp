@@ -60,10 +60,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         QVERIFY(QDir().mkpath(path(u"out"_s)));
-        QVERIFY(QDir().mkpath(path(u"runtime"_s)));
-        QVERIFY(QFile::setPermissions(path(u"runtime"_s), QFileDevice::ReadOwner |
-                                                              QFileDevice::WriteOwner |
-                                                              QFileDevice::ExeOwner));
+        QVERIFY(makePrivateFolder(path(u"runtime"_s)));
     }
     void cleanup() { m_dir.reset(); }
 
