@@ -29,7 +29,8 @@ import time
 
 BITS_PER_BYTE = 10
 TIMING = re.compile(
-    r"^fluxport timing: ([\d.]+) s wall, ([\d.]+) s CPU, (\d+) transactions: (.*)$")
+    r"^fluxport timing: ([\d.]+) s wall, ([\d.]+) s CPU, (\d+) transactions, "
+    r"([\d.]+) s turnaround over (\d+): (.*)$")
 
 
 def start_simulator(args, work, run):
@@ -92,13 +93,14 @@ def steps_of(messages):
         m = TIMING.match(line)
         if m:
             steps.append({"wall": float(m.group(1)), "cpu": float(m.group(2)),
-                          "transactions": int(m.group(3)), "step": m.group(4)})
+                          "transactions": int(m.group(3)), "turnaround": float(m.group(4)),
+                          "turnarounds": int(m.group(5)), "step": m.group(6)})
     return steps
 
 
 def phases(steps):
     """Dialogue (everything up to the export), export, write."""
-    dialogue = {"wall": 0.0, "cpu": 0.0, "transactions": 0}
+    dialogue = {"wall": 0.0, "cpu": 0.0, "transactions": 0, "turnaround": 0.0, "turnarounds": 0}
     export = {"wall": 0.0, "cpu": 0.0}
     write = {"wall": 0.0, "cpu": 0.0}
     part = dialogue
@@ -114,7 +116,8 @@ def phases(steps):
         part["wall"] += s["wall"]
         part["cpu"] += s["cpu"]
         if "transactions" in part:
-            part["transactions"] += s["transactions"]
+            for key in ("transactions", "turnaround", "turnarounds"):
+                part[key] += s[key]
     return dialogue, export, write
 
 
@@ -189,6 +192,10 @@ def main():
                   "%.0f us wall, %.0f us CPU each" %
                   (dialogue["wall"], dialogue["cpu"], n, 1e6 * dialogue["wall"] / n,
                    1e6 * dialogue["cpu"] / n))
+        if dialogue["turnarounds"]:
+            k = dialogue["turnarounds"]
+            print("  turnaround       %8.2f s from an answer to the next command, "
+                  "%.0f us each (%d)" % (dialogue["turnaround"], 1e6 * dialogue["turnaround"] / k, k))
         print("  export           %8.3f s wall, %.3f s CPU" % (export["wall"], export["cpu"]))
         print("  document write   %8.3f s wall, %.3f s CPU  (%d bytes)" %
               (write["wall"], write["cpu"], os.path.getsize(r["document"])))

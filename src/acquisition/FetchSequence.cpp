@@ -9,6 +9,7 @@
 #include "acquisition/RecordLayouts.h"
 #include "acquisition/TesterRecords.h"
 #include "acquisition/ZividFile.h"
+#include "acquisition/measurements/DeferredMeasurementSink.h"
 #include "acquisition/measurements/MeasurementStoreSink.h"
 #include "acquisition/measurements/XzivAddMessung.h"
 #include "acquisition/store/ScratchTables.h"
@@ -287,7 +288,11 @@ qint32 FetchSequence::readCustomers(int& done, int total)
 
 void FetchSequence::readMeasurements(int& done, int total)
 {
-    MeasurementStoreSink sink(m_tables);
+    MeasurementStoreSink store(m_tables);
+    // Each measurement is stored while the instrument sends the next one.
+    DeferredMeasurementSink sink(store);
+    m_link.setWhileWaiting([&sink] { sink.handOnQuietly(); });
+    const auto noMoreWork = qScopeGuard([this] { m_link.setWhileWaiting({}); });
     MeasurementContext ctx{.kundetab = m_state.kundetab,
                            .br = m_state.br,
                            .pruefertab = m_state.pruefertab,
@@ -307,6 +312,7 @@ void FetchSequence::readMeasurements(int& done, int total)
             xziv_add_messung(m_link.Answer(), ctx, sink);
         m_status.setProgress(++done, total);
     }
+    sink.handOn();
     tx.commit();
 }
 

@@ -1,6 +1,7 @@
 // fluxport: the console tool (see app/core/ConsoleTool.h).
 
 #include "app/core/ConsoleTool.h"
+#include "common/PlainEventLoop.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    fluxport::common::preferPlainEventLoop();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -57,6 +57,11 @@ struct InstrumentLink::Impl
     bool usb = false;
     QString comport;
 
+    std::function<void()> whileWaiting;
+    QElapsedTimer clock;
+    qint64 answerEndNs = -1; // when the last answer ended; -1: not directly before
+    Turnaround turnaround;
+
     bool busy = false;
     bool tearingDown = false;
     // Shared with every running call, which checks it after each wait: the
@@ -227,18 +232,27 @@ void InstrumentLink::Impl::tdaSerial(const QString& s)
     const std::shared_ptr<bool> guard = alive;
     End end = End::LineLost;
     if (!rs232.lineLost()) {
-        const QByteArray bytes = toLineBytes(s);
+        // The command and its terminator leave in one write: the same bytes
+        // on the line, one system call and one wake-up of the other end less.
+        QByteArray bytes = toLineBytes(s);
+        bytes.append(static_cast<char>(kLineTerminator));
         rs232.Transmitt(bytes.constData(), static_cast<quint32>(bytes.size()));
+        if (answerEndNs >= 0) {
+            turnaround.totalNs += clock.nsecsElapsed() - answerEndNs;
+            ++turnaround.count;
+        }
+        answerEndNs = -1;
         log.append(s);
         if (!*guard)
             return;
-        rs232.SendByte(kLineTerminator);
         answerByte = 0;
         answer.clear();
         timeOut = kAnswerTimeoutTicks;
         emit q.commandSent(s);
         if (!*guard)
             return;
+        if (whileWaiting)
+            whileWaiting();
         end = waitForAnswer();
         if (end == End::Destroyed)
             return;
@@ -250,6 +264,7 @@ void InstrumentLink::Impl::tdaSerial(const QString& s)
 
     switch (end) {
     case End::Answered:
+        answerEndNs = clock.nsecsElapsed();
         emit q.answerReceived(answer);
         break;
     case End::LineLost:
@@ -320,6 +335,7 @@ void InstrumentLink::Impl::discardQueued()
 void InstrumentLink::Impl::drain(bool eventsFirst)
 {
     const std::shared_ptr<bool> guard = alive;
+    answerEndNs = -1;
     timeOut = kDrainTicks;
     do {
         if (!eventsFirst)
@@ -344,6 +360,7 @@ InstrumentLink::InstrumentLink(common::MessageSink& messages, common::Diagnostic
     : QObject(parent)
     , d(std::make_unique<Impl>(*this, messages, log))
 {
+    d->clock.start();
     d->timeoutTimer.setInterval(kTimeoutTimerMs);
     connect(&d->timeoutTimer, &QTimer::timeout, this, &InstrumentLink::TimeoutTimerTimer);
     d->timeoutTimer.start();
@@ -442,6 +459,11 @@ void InstrumentLink::Tda(const QString& s)
         d->tdaSerial(s);
 }
 
+void InstrumentLink::setWhileWaiting(std::function<void()> work)
+{
+    d->whileWaiting = std::move(work);
+}
+
 void InstrumentLink::ClearAnswer()
 {
     if (d->bleSelected || d->tdaError)
@@ -481,6 +503,11 @@ void InstrumentLink::setTdaError(bool error)
 int InstrumentLink::TimeOut() const
 {
     return d->timeOut;
+}
+
+InstrumentLink::Turnaround InstrumentLink::turnaround() const
+{
+    return d->turnaround;
 }
 
 bool InstrumentLink::busy() const

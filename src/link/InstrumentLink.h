@@ -32,10 +32,12 @@
 #include "link/PortOverride.h"
 #include "link/TSerial.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -98,6 +100,12 @@ public:
     // the next transaction. Over Bluetooth LE: Answer = BTTDA(s, false),
     // TdaError = bError().
     void Tda(const QString& s);
+    // Work done once in each serial transaction, right after the command
+    // has left and before the wait for its answer: time the instrument needs
+    // anyway (a command and the shortest answer take about a millisecond at
+    // 115200 bit/s; the work must be shorter). It must not throw and must not
+    // use the link. An empty function (the default): none.
+    void setWhileWaiting(std::function<void()> work);
     // Serial only, not in error: discards whatever arrives during one tick.
     void ClearAnswer();
     // One tick of a 100 ms timer: counts TimeOut down while above 0. The
@@ -114,6 +122,18 @@ public:
     void setTdaError(bool error);
     // Remaining wait ticks of the running wait; 0 when none runs.
     int TimeOut() const;
+
+    // How long this side kept a serial line idle between transactions: from
+    // the end of an answer to the next command written, summed over the
+    // transactions that directly follow an answer (a drain or an error in
+    // between starts anew). A figure for benchmarks; costs two clock reads a
+    // transaction.
+    struct Turnaround
+    {
+        qint64 totalNs = 0;
+        qint64 count = 0;
+    };
+    Turnaround turnaround() const;
     // True while a transaction, a drain or a link selection runs.
     bool busy() const;
 

@@ -1,6 +1,7 @@
 // The step timings of the console tool (FLUXPORT_TIMINGS=1): statuses and
 // progress pass through unchanged, and one line per step names the step and
-// counts its command transactions. The times themselves are not checked.
+// counts its command transactions and the turnarounds added to it. The
+// measured times themselves are not checked.
 
 #include "AppTestSupport.h"
 #include "app/core/PhaseTimings.h"
@@ -16,22 +17,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// "fluxport timing: <wall> s wall, <cpu> s CPU, <n> transactions: <step>"
+// "fluxport timing: <wall> s wall, <cpu> s CPU, <n> transactions,
+//  <t> s turnaround over <k>: <step>"
 struct Line
 {
     qint64 transactions = -1;
+    QString turnaround;
+    qint64 turnarounds = -1;
     QString step;
 };
 
 QList<Line> parse(const QString& text)
 {
     static const QRegularExpression pattern(
-        u"^fluxport timing: \\d+\\.\\d{4} s wall, \\d+\\.\\d{4} s CPU, (\\d+) transactions: (.*)$"_s);
+        u"^fluxport timing: \\d+\\.\\d{4} s wall, \\d+\\.\\d{4} s CPU, (\\d+) transactions, "
+        u"(\\d+\\.\\d{4}) s turnaround over (\\d+): (.*)$"_s);
     QList<Line> lines;
     for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = pattern.match(line);
-        lines.append(m.hasMatch() ? Line{m.captured(1).toLongLong(), m.captured(2)}
-                                  : Line{-1, u"unparsed: "_s + line});
+        lines.append(m.hasMatch() ? Line{m.captured(1).toLongLong(), m.captured(2),
+                                         m.captured(3).toLongLong(), m.captured(4)}
+                                  : Line{-1, {}, -1, u"unparsed: "_s + line});
     }
     return lines;
 }
@@ -71,8 +77,10 @@ private slots:
             timings.setStatus(u"Kunden: 1"_s);
             timings.countTransaction();
             timings.setProgress(1, 3);
+            timings.addTurnaround(250'000, 1);
             timings.setStatus(u"Kunden: 2"_s);
             timings.countTransaction();
+            timings.addTurnaround(1'500'000, 1);
             timings.countTransaction();
             timings.setStatus(u"Messungen: 1"_s);
             timings.countTransaction();
@@ -86,14 +94,17 @@ private slots:
         QCOMPARE(inner.progress, (QList<QPair<int, int>>{{1, 3}}));
         const QList<Line> lines = parse(printed);
         QCOMPARE(lines.size(), 5);
-        const QList<std::pair<qint64, QString>> expected{{1, u"Start"_s},
-                                                         {3, u"Kunden:"_s},
-                                                         {1, u"Messungen:"_s},
-                                                         {0, u"Fertig."_s},
-                                                         {0, u"Fertig"_s}};
+        // Turnarounds add up within a step and start from nothing in the next.
+        const QList<Line> expected{{1, u"0.0000"_s, 0, u"Start"_s},
+                                   {3, u"0.0018"_s, 2, u"Kunden:"_s},
+                                   {1, u"0.0000"_s, 0, u"Messungen:"_s},
+                                   {0, u"0.0000"_s, 0, u"Fertig."_s},
+                                   {0, u"0.0000"_s, 0, u"Fertig"_s}};
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            QCOMPARE(lines[i].step, expected[i].second);
-            QCOMPARE(lines[i].transactions, expected[i].first);
+            QCOMPARE(lines[i].step, expected[i].step);
+            QCOMPARE(lines[i].transactions, expected[i].transactions);
+            QCOMPARE(lines[i].turnaround, expected[i].turnaround);
+            QCOMPARE(lines[i].turnarounds, expected[i].turnarounds);
         }
     }
 };

@@ -61,6 +61,8 @@ private slots:
     void bothTimersCountTheWait();
     void twoAnswersBackToBack_data();
     void twoAnswersBackToBack();
+    void turnaroundCountsOnlyDirectFollowers();
+    void whileWaitingRunsOnceAfterTheCommandLeft();
     void drainsDiscardStaleBytes_data();
     void drainsDiscardStaleBytes();
     void clearAnswerDoesNothingInError();
@@ -256,6 +258,58 @@ void TestTransaction::twoAnswersBackToBack()
     QVERIFY(!rig.link->TdaError());
     QCOMPARE(rig.link->Answer(), QStringLiteral("SECOND"));
     QCOMPARE(rig.line().written(), QByteArray("R001\rR007\r"));
+}
+
+void TestTransaction::turnaroundCountsOnlyDirectFollowers()
+{
+    Rig rig;
+    for (const char* reply : {"A\r", "B\r", "C\r", "D\r"})
+        rig.line().queueReply(QByteArray(reply));
+    QCOMPARE(rig.link->turnaround().count, 0);
+
+    rig.link->Tda(QStringLiteral("R001")); // nothing before it
+    QTest::qWait(30);                      // this side takes its time
+    rig.link->Tda(QStringLiteral("R002"));
+    QCOMPARE(rig.link->turnaround().count, 1);
+    QVERIFY(rig.link->turnaround().totalNs >= 30'000'000);
+
+    rig.link->ClearAnswer(); // a drain in between starts anew
+    rig.link->Tda(QStringLiteral("R003"));
+    QCOMPARE(rig.link->turnaround().count, 1);
+    rig.link->Tda(QStringLiteral("R004"));
+    QCOMPARE(rig.link->turnaround().count, 2);
+
+    rig.link->Tda(QStringLiteral("R005")); // counted; then silence: no answer ends
+    QVERIFY(rig.link->TdaError());
+    QCOMPARE(rig.link->turnaround().count, 3);
+    rig.link->setTdaError(false);
+    rig.line().queueReply("E\r");
+    rig.link->Tda(QStringLiteral("R006"));
+    QVERIFY(!rig.link->TdaError());
+    QCOMPARE(rig.link->turnaround().count, 3);
+    rig.line().queueReply("F\r");
+    rig.link->Tda(QStringLiteral("R007"));
+    QCOMPARE(rig.link->turnaround().count, 4);
+}
+
+void TestTransaction::whileWaitingRunsOnceAfterTheCommandLeft()
+{
+    Rig rig;
+    QList<QByteArray> writtenThen;
+    rig.link->setWhileWaiting([&] { writtenThen.append(rig.line().written()); });
+    rig.line().queueReply(ScriptedDevice::Reply{{"FIR", "ST\r"}, 5});
+    rig.line().queueReply("SECOND\r");
+    rig.link->Tda(QStringLiteral("R001"));
+    rig.link->ClearAnswer(); // no command: no work
+    rig.link->Tda(QStringLiteral("R002"));
+    QCOMPARE(rig.link->Answer(), QStringLiteral("SECOND"));
+    QCOMPARE(writtenThen, (QList<QByteArray>{"R001\r", "R001\rR002\r"}));
+
+    rig.link->setWhileWaiting({});
+    rig.line().queueReply("THIRD\r");
+    rig.link->Tda(QStringLiteral("R003"));
+    QCOMPARE(rig.link->Answer(), QStringLiteral("THIRD"));
+    QCOMPARE(writtenThen.size(), 2);
 }
 
 void TestTransaction::drainsDiscardStaleBytes_data()

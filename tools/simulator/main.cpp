@@ -3,6 +3,7 @@
 // bad options or profile; 1: the pty, the log, the link or the summary could
 // not be made.
 
+#include "common/PlainEventLoop.h"
 #include "simulator/Instrument.h"
 #include "simulator/ProfileJson.h"
 #include "simulator/PtyServer.h"
@@ -72,6 +73,7 @@ void removeLink(const QString& link, const QString& target)
 
 int main(int argc, char** argv)
 {
+    fluxport::common::preferPlainEventLoop();
     QCoreApplication app(argc, argv);
     SimOptions options;
     QString error;

@@ -14,6 +14,13 @@ MeasurementStoreSink::MeasurementStoreSink(Table& TableMess, Table& TableMW, Tab
     : m_mess(TableMess)
     , m_mw(TableMW)
     , m_hcheck(TableHCheck)
+    , m_messFields{&TableMess.field("MID"),     &TableMess.field("Messart"),
+                   &TableMess.field("Version"), &TableMess.field("Bezeichnung"),
+                   &TableMess.field("Zeit"),    &TableMess.field("KndNr"),
+                   &TableMess.field("ANr"),     &TableMess.field("PrNr")}
+    , m_mwFields{&TableMW.field("MID"),    &TableMW.field("Nr"),      &TableMW.field("Bezeichnung"),
+                 &TableMW.field("Wert"),   &TableMW.field("Einheit"), &TableMW.field("Dez"),
+                 &TableMW.field("Drucken")}
 {}
 
 MeasurementStoreSink::MeasurementStoreSink(store::ScratchTables& tables)
@@ -33,15 +40,16 @@ void MeasurementStoreSink::addMessung(const MessungRow& row)
 {
     store::TableOpen(m_mess);
     m_mess.append();
-    m_mess.field("MID").setInteger(row.MID);
-    m_mess.field("Messart").setInteger(row.Messart);
-    m_mess.field("Version").setInteger(row.Version);
-    m_mess.field("Bezeichnung").setText(row.Bezeichnung);
+    const MessungFields& f = m_messFields;
+    f.MID->setInteger(row.MID);
+    f.Messart->setInteger(row.Messart);
+    f.Version->setInteger(row.Version);
+    f.Bezeichnung->setText(row.Bezeichnung);
     // The store keeps the wall-clock date and time, whatever the time spec.
-    m_mess.field("Zeit").setDateTime(row.Zeit);
-    m_mess.field("KndNr").setText(row.KndNr);
-    m_mess.field("ANr").setText(row.ANr);
-    m_mess.field("PrNr").setText(row.PrNr);
+    f.Zeit->setDateTime(row.Zeit);
+    f.KndNr->setText(row.KndNr);
+    f.ANr->setText(row.ANr);
+    f.PrNr->setText(row.PrNr);
     m_mess.post();
 }
 
@@ -49,14 +57,15 @@ void MeasurementStoreSink::addMesswert(const MesswertRow& row)
 {
     store::TableOpen(m_mw);
     m_mw.append();
-    m_mw.field("MID").setInteger(row.MID);
-    m_mw.field("Nr").setInteger(row.Nr);
-    m_mw.field("Bezeichnung").setText(row.Bezeichnung);
-    m_mw.field("Wert").setText(row.Wert);
-    m_mw.field("Einheit").setText(row.Einheit);
+    const MesswertFields& f = m_mwFields;
+    f.MID->setInteger(row.MID);
+    f.Nr->setInteger(row.Nr);
+    f.Bezeichnung->setText(row.Bezeichnung);
+    f.Wert->setText(row.Wert);
+    f.Einheit->setText(row.Einheit);
     if (row.Dez)
-        m_mw.field("Dez").setInteger(*row.Dez);
-    m_mw.field("Drucken").setBoolean(row.Drucken);
+        f.Dez->setInteger(*row.Dez);
+    f.Drucken->setBoolean(row.Drucken);
     m_mw.post();
 }
 

@@ -17,6 +17,7 @@
 #include "acquisition/measurements/MeasurementRows.h"
 
 namespace fluxport::acquisition::store {
+class Field;
 class ScratchTables;
 class Table;
 } // namespace fluxport::acquisition::store
@@ -39,6 +40,32 @@ private:
     store::Table& m_mess;
     store::Table& m_mw;
     store::Table& m_hcheck;
+
+    // The fields written for every row, looked up once by name: a fetch
+    // stores tens of thousands of "messwert" rows.
+    struct MessungFields
+    {
+        store::Field* MID;
+        store::Field* Messart;
+        store::Field* Version;
+        store::Field* Bezeichnung;
+        store::Field* Zeit;
+        store::Field* KndNr;
+        store::Field* ANr;
+        store::Field* PrNr;
+    };
+    struct MesswertFields
+    {
+        store::Field* MID;
+        store::Field* Nr;
+        store::Field* Bezeichnung;
+        store::Field* Wert;
+        store::Field* Einheit;
+        store::Field* Dez;
+        store::Field* Drucken;
+    };
+    MessungFields m_messFields;
+    MesswertFields m_mwFields;
 };
 
 } // namespace fluxport::acquisition

@@ -88,6 +88,8 @@ struct Table::Statements
     std::unique_ptr<SqliteStatement> update;
     QSqlQuery count;
     QSqlQuery removeAll;
+    // The message of a failed store, made once: a fetch stores many rows.
+    QString storeFailed;
     // Walk statements by the filter's columns (none: every row).
     std::map<std::vector<int>, QSqlQuery> walk;
     // selectWhere statements by their shape (see there).
@@ -164,6 +166,7 @@ Table::Statements& Table::statements()
         s->db,
         QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(u',')),
         what);
+    s->storeFailed = m_errorPrefix + QStringLiteral(": Datensatz kann nicht gespeichert werden");
     prepare(s->count, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), what);
     prepare(s->removeAll, QStringLiteral("DELETE FROM %1").arg(table), what);
     m_statements = std::move(s);
@@ -328,7 +331,7 @@ void Table::insertPending()
     const int n = static_cast<int>(m_buffer.size());
     for (int i = 0; i < n; ++i)
         s.insert->bind(i + 1, m_buffer.at(i));
-    s.insert->run(m_errorPrefix + QStringLiteral(": Datensatz kann nicht gespeichert werden"));
+    s.insert->run(s.storeFailed);
     const qint64 rowId = s.insert->lastInsertRowId();
     store().noteWrite();
     m_currentRowId = rowId;
@@ -350,8 +353,7 @@ void Table::updatePending()
     for (int i = 0; i < n; ++i)
         s.update->bind(i + 1, m_buffer.at(i));
     s.update->bind(n + 1, m_currentRowId);
-    const QString what =
-        m_errorPrefix + QStringLiteral(": Datensatz kann nicht gespeichert werden");
+    const QString& what = s.storeFailed;
     s.update->run(what);
     const qint64 affected = s.update->changes();
     if (affected != 1)

@@ -130,7 +130,14 @@ int ConsoleTool::run(const QStringList& arguments)
         return usageError(session.commandLineErrors());
     if (timings)
         QObject::connect(&session.link(), &link::InstrumentLink::commandSent, &session.link(),
-                         [&timings] { timings->countTransaction(); });
+                         [&timings, &link = session.link(),
+                          before = link::InstrumentLink::Turnaround{}]() mutable {
+                             timings->countTransaction();
+                             const link::InstrumentLink::Turnaround now = link.turnaround();
+                             timings->addTurnaround(now.totalNs - before.totalNs,
+                                                    now.count - before.count);
+                             before = now;
+                         });
 
     session.readSettings();
     if (!session.createStore())

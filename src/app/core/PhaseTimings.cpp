@@ -48,6 +48,8 @@ void PhaseTimings::beginStep(const QString& step)
 {
     m_step = step;
     m_transactions = 0;
+    m_turnaroundNs = 0;
+    m_turnarounds = 0;
     m_running = true;
     m_cpu = std::clock();
     m_wall.start();
@@ -60,10 +62,14 @@ void PhaseTimings::endStep()
     m_running = false;
     const double wall = static_cast<double>(m_wall.nsecsElapsed()) / 1e9;
     const double cpu = static_cast<double>(std::clock() - m_cpu) / CLOCKS_PER_SEC;
-    m_out << QStringLiteral("fluxport timing: %1 s wall, %2 s CPU, %3 transactions: %4\n")
+    const double turnaround = static_cast<double>(m_turnaroundNs) / 1e9;
+    m_out << QStringLiteral("fluxport timing: %1 s wall, %2 s CPU, %3 transactions, %4 s "
+                            "turnaround over %5: %6\n")
                  .arg(wall, 0, 'f', 4)
                  .arg(cpu, 0, 'f', 4)
                  .arg(m_transactions)
+                 .arg(turnaround, 0, 'f', 4)
+                 .arg(m_turnarounds)
                  .arg(m_step);
     m_out.flush();
 }

@@ -5,12 +5,14 @@
 // without its trailing counter ("Kunden: 1" to "Kunden: 1000" are one step,
 // "Kunden:"). Lines go to `out`, one a step:
 //
-//   fluxport timing: <wall> s wall, <cpu> s CPU, <n> transactions: <step>
+//   fluxport timing: <wall> s wall, <cpu> s CPU, <n> transactions,
+//                    <t> s turnaround over <k>: <step>
 //
-// <wall> and <cpu> are the step's wall-clock and processor time (the whole
-// process, all threads) in seconds, <n> the command transactions counted in
-// it (countTransaction). finish() ends the last step; a step ends also when
-// the sink is destroyed.
+// (one line) <wall> and <cpu> are the step's wall-clock and processor time
+// (the whole process, all threads) in seconds, <n> the command transactions
+// counted in it (countTransaction), <t> the time this side took between an
+// answer and the next command, summed over <k> such gaps (addTurnaround). finish() ends the last
+// step; a step ends also when the sink is destroyed.
 //
 // The console tool uses it when FLUXPORT_TIMINGS=1. Single-threaded.
 
@@ -40,6 +42,12 @@ public:
 
     // One command sent to the instrument.
     void countTransaction() { ++m_transactions; }
+    // `count` gaps between an answer and the next command, `ns` long together.
+    void addTurnaround(qint64 ns, qint64 count)
+    {
+        m_turnaroundNs += ns;
+        m_turnarounds += count;
+    }
     // Ends the running step (printed as it is); later statuses begin anew.
     void finish();
 
@@ -57,6 +65,8 @@ private:
     std::clock_t m_cpu = 0;
     QString m_step;
     qint64 m_transactions = 0;
+    qint64 m_turnaroundNs = 0;
+    qint64 m_turnarounds = 0;
     bool m_running = false;
 };
 
