@@ -13,6 +13,10 @@ function(fluxport_test)
   set(target tst_${ARG_NAME})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Test fluxport_warnings fluxport_testsupport)
+  # A test program is one source file: a unity wrapper around it gains
+  # nothing and makes the compiler warn about its anonymous-namespace rigs
+  # captured by the test class's lambdas.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   # A test's own code gains nothing from the optimizer, and compiling the
   # many test programs unoptimized keeps a cold build (CI) a few minutes
   # shorter. The libraries under test keep the preset's optimization.

@@ -15,7 +15,14 @@ Figures only: nothing here passes or fails by time. Exit 1 only when the
 fetch itself fails (exit status, or no STATE_OK document).
 
   bench_fetch.py --bin build/bin --profile P.json --work DIR [--baud 115200]
-                 [--runs N] [--label TEXT] [--json FILE]
+                 [--runs N] [--label TEXT] [--json FILE] [--cpu N]
+
+--cpu N runs the simulator and the tool on processor N together. The
+simulator stands in for a device of its own; on a virtual machine, waking a
+process on another virtual processor can cost far more kernel time than the
+work it wakes for, and where the scheduler puts the two changes from run to
+run. One processor for both makes the runs comparable (and charges the
+simulator's own work to the wall time, never to the tool's processor time).
 """
 
 import argparse
@@ -33,6 +40,13 @@ TIMING = re.compile(
     r"([\d.]+) s turnaround over (\d+): (.*)$")
 
 
+def pinned(args):
+    """preexec_fn that puts a child on the processor of --cpu, or None."""
+    if args.cpu is None:
+        return None
+    return lambda: os.sched_setaffinity(0, {args.cpu})
+
+
 def start_simulator(args, work, run):
     log = os.path.join(work, "commands-%d.log" % run)
     summary = os.path.join(work, "summary-%d.json" % run)
@@ -40,7 +54,8 @@ def start_simulator(args, work, run):
                "--log", log, "--summary", summary]
     if args.baud:
         command += ["--baud", str(args.baud)]
-    sim = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    sim = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                           preexec_fn=pinned(args))
     device = sim.stdout.readline().strip()
     if not device:
         sim.kill()
@@ -68,7 +83,8 @@ def run_fetch(args, work, device, run):
                "--protocol", "nx41"]
     errors = open(os.path.join(work, "fluxport-%d.err" % run), "w+")
     started = time.monotonic()
-    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=errors, env=env)
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=errors, env=env,
+                             preexec_fn=pinned(args))
     _, status, usage = os.wait4(child.pid, 0)
     wall = time.monotonic() - started
     child.returncode = os.waitstatus_to_exitcode(status)
@@ -151,11 +167,14 @@ def main():
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--label", default="")
     parser.add_argument("--json", help="append the figures of each run as JSON lines")
+    parser.add_argument("--cpu", type=int, help="run simulator and tool on this processor")
     args = parser.parse_args()
     os.makedirs(os.path.join(args.work, "config"), exist_ok=True)
 
     label = args.label or os.path.basename(args.profile)
     pace = "%d bit/s" % args.baud if args.baud else "unpaced"
+    if args.cpu is not None:
+        pace += ", both on processor %d" % args.cpu
     for run in range(1, args.runs + 1):
         sim, device, log, summary_file = start_simulator(args, args.work, run)
         try:
@@ -168,7 +187,8 @@ def main():
         line = wire_bytes(summary_file, log)
         total = line["bytesIn"] + line["bytesOut"]
         dialogue, export, write = phases(steps_of(r["messages"]))
-        result = {"label": label, "run": run, "baud": args.baud, "commands": line["commands"],
+        result = {"label": label, "run": run, "baud": args.baud, "cpu_pinned": args.cpu,
+                  "commands": line["commands"],
                   "bytesIn": line["bytesIn"], "bytesOut": line["bytesOut"], **r}
         del result["messages"]
         result.update({"dialogue": dialogue, "export": export, "write": write})

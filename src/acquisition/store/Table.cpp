@@ -90,8 +90,11 @@ struct Table::Statements
     QSqlQuery removeAll;
     // The message of a failed store, made once: a fetch stores many rows.
     QString storeFailed;
-    // Walk statements by the filter's columns (none: every row).
-    std::map<std::vector<int>, QSqlQuery> walk;
+    // Walk statements by the filter's columns (none: every row). SQLite's
+    // own interface here too: the Qt driver rebuilds the description of
+    // every column each time a statement runs, which cost a filtered walk
+    // of a wide table far more than finding its rows.
+    std::map<std::vector<int>, std::unique_ptr<SqliteStatement>> walk;
     // selectWhere statements by their shape (see there).
     std::map<std::vector<int>, std::unique_ptr<SqliteStatement>> select;
     QSqlDatabase db;
@@ -173,7 +176,7 @@ Table::Statements& Table::statements()
     return *m_statements;
 }
 
-QSqlQuery& Table::walkStatement()
+SqliteStatement& Table::walkStatement()
 {
     Statements& s = statements();
     std::vector<int> key;
@@ -182,7 +185,7 @@ QSqlQuery& Table::walkStatement()
             key.push_back(c.column);
     auto it = s.walk.find(key);
     if (it != s.walk.end())
-        return it->second;
+        return *it->second;
 
     QStringList columns{QStringLiteral("rowid")};
     for (const FieldDef& f : m_def->fields)
@@ -194,9 +197,9 @@ QSqlQuery& Table::walkStatement()
                quoted(m_def->fields[static_cast<std::size_t>(column)].name) +
                QStringLiteral(" = ?");
     sql += QStringLiteral(" ORDER BY rowid LIMIT %1").arg(BatchSize);
-    QSqlQuery q(s.db);
-    prepare(q, sql, m_errorPrefix + QStringLiteral(" kann nicht gelesen werden"));
-    return s.walk.emplace(std::move(key), std::move(q)).first->second;
+    auto statement = std::make_unique<SqliteStatement>(
+        s.db, sql, m_errorPrefix + QStringLiteral(" kann nicht gelesen werden"));
+    return *s.walk.emplace(std::move(key), std::move(statement)).first->second;
 }
 
 void Table::createTable()
@@ -441,33 +444,31 @@ void Table::setCurrent(const Row& row)
 
 void Table::loadBatch(qint64 afterRowId)
 {
-    QSqlQuery& q = walkStatement();
-    int b = 0;
-    q.bindValue(b++, afterRowId);
+    SqliteStatement& q = walkStatement();
+    int b = 1;
+    q.bind(b++, afterRowId);
     if (m_filtered)
         for (const Condition& c : m_filter)
-            q.bindValue(b++, c.value);
+            q.bind(b++, c.value);
     const QString what = m_errorPrefix + QStringLiteral(" kann nicht gelesen werden");
-    run(q, what);
     m_batch.clear();
     m_batchPos = 0;
     m_batchValid = false;
     const int n = fieldCount();
-    while (q.next()) {
-        Row row;
-        row.rowId = q.value(0).toLongLong();
-        row.values.resize(n);
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i + 1);
-            if (!v.isNull())
-                row.values[i] = std::move(v);
+    try {
+        while (q.next(what)) {
+            Row row;
+            row.rowId = q.column(0).toLongLong();
+            row.values.resize(n);
+            for (int i = 0; i < n; ++i)
+                row.values[i] = q.column(i + 1); // null: an invalid variant
+            m_batch.push_back(std::move(row));
         }
-        m_batch.push_back(std::move(row));
+    } catch (...) {
+        q.reset();
+        m_batch.clear();
+        throw;
     }
-    const QSqlError error = q.lastError();
-    q.finish();
-    if (error.isValid())
-        throw StoreError(QStringLiteral("%1: %2").arg(what, error.text()));
     m_batchComplete = m_batch.size() < static_cast<std::size_t>(BatchSize);
     m_batchWrite = store().writeCount();
     m_batchAfter = afterRowId;

@@ -51,6 +51,7 @@
 
 namespace fluxport::acquisition::store {
 
+class SqliteStatement;
 class TableStore;
 
 enum class TableMode {
@@ -163,7 +164,7 @@ private:
     void resetCursor();
     TableStore& store() const;
     Statements& statements();
-    QSqlQuery& walkStatement();
+    SqliteStatement& walkStatement();
 
     TableStore* m_store;
     const TableDef* m_def;
