@@ -3,6 +3,7 @@
 #include <cmath>
 #include <charconv>
 #include <limits>
+#include <string>
 
 namespace fluxport::common {
 
@@ -174,11 +175,18 @@ double StrReal(const QString& s)
     qsizetype end = start + 1;
     while (end < s.size() && (s.at(end) == u',' || s.at(end) == u'.' || isDigit(s.at(end))))
         ++end;
-    QString part = s.mid(start, end - start);
-    part.replace(u',', u'.');
-    bool ok = false;
-    const double v = part.toDouble(&ok); // QString::toDouble ignores the locale
-    return ok ? v : 0.0;
+    // Only ',', '.', '-' and ASCII digits from here: a decimal comma becomes
+    // a point and the number is read without regard to the locale. The whole
+    // piece must be a number ("1.2.3" is none).
+    std::string digits(static_cast<std::size_t>(end - start), '0');
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const char16_t c = s.at(start + static_cast<qsizetype>(i)).unicode();
+        digits[i] = c == u',' ? '.' : static_cast<char>(c);
+    }
+    double v = 0.0;
+    const char* last = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), last, v);
+    return error == std::errc() && stop == last ? v : 0.0;
 }
 
 QString UpStrTl(const QString& s)

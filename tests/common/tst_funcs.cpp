@@ -156,6 +156,11 @@ void TestFuncs::strReal_data()
     QTest::newRow("no exponent") << "1E3" << 1.0;
     QTest::newRow("leading comma") << ",5" << 0.5;
     QTest::newRow("zero padded") << "0215" << 215.0;
+    QTest::newRow("trailing comma") << "7," << 7.0;
+    QTest::newRow("minus comma") << "-,25" << -0.25;
+    QTest::newRow("minus twice") << "--1" << 0.0;
+    QTest::newRow("many digits") << QString(u'9').repeated(80) << 1e80;
+    QTest::newRow("not ASCII digits") << QStringLiteral("\u0661\u0662") << 0.0;
 }
 
 void TestFuncs::strReal()
