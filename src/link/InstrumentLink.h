@@ -32,7 +32,6 @@
 #include "link/PortOverride.h"
 #include "link/TSerial.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>

@@ -20,10 +20,12 @@
 // more readings) than the office software's usual 51 (201) gets all of them.
 //
 // Reads: the current row of TableMess (its "Zeit", unless the caller hands
-// it in; the caller positions it and this class never moves it), the rows of TableMW of the
-// measurement (Table::selectWhere; TableMW's filter and cursor stay), the annular-gap query (read
-// once per export, see beginExport()), the instrument's ZIV identifier and the shutdown flag of the
-// state. While the shutdown flag is set every operation returns at once and writes nothing.
+// it in; the caller positions it and this class never moves it), the rows of
+// TableMW of the measurement (Table::selectWhere; TableMW's filter and cursor
+// stay), the annular-gap query (read once per export, see beginExport()),
+// the instrument's ZIV identifier and the shutdown flag of the state. While
+// the shutdown flag is set every operation returns at once and writes
+// nothing.
 //
 // Errors: StoreError from the store, passed on (the fetch job ends failed).
 // Ownership: tables, state and builder are held by reference and must

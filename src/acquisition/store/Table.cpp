@@ -88,8 +88,10 @@ struct Table::Statements
     std::unique_ptr<SqliteStatement> update;
     QSqlQuery count;
     QSqlQuery removeAll;
-    // The message of a failed store, made once: a fetch stores many rows.
+    // The messages of a failed store and a failed read, made once: a fetch
+    // stores many rows, the export reads many small groups of them.
     QString storeFailed;
+    QString readFailed;
     // Walk statements by the filter's columns (none: every row). SQLite's
     // own interface here too: the Qt driver rebuilds the description of
     // every column each time a statement runs, which cost a filtered walk
@@ -170,6 +172,7 @@ Table::Statements& Table::statements()
         QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, assignments.join(u',')),
         what);
     s->storeFailed = m_errorPrefix + QStringLiteral(": Datensatz kann nicht gespeichert werden");
+    s->readFailed = m_errorPrefix + QStringLiteral(" kann nicht gelesen werden");
     prepare(s->count, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), what);
     prepare(s->removeAll, QStringLiteral("DELETE FROM %1").arg(table), what);
     m_statements = std::move(s);
@@ -197,8 +200,7 @@ SqliteStatement& Table::walkStatement()
                quoted(m_def->fields[static_cast<std::size_t>(column)].name) +
                QStringLiteral(" = ?");
     sql += QStringLiteral(" ORDER BY rowid LIMIT %1").arg(BatchSize);
-    auto statement = std::make_unique<SqliteStatement>(
-        s.db, sql, m_errorPrefix + QStringLiteral(" kann nicht gelesen werden"));
+    auto statement = std::make_unique<SqliteStatement>(s.db, sql, s.readFailed);
     return *s.walk.emplace(std::move(key), std::move(statement)).first->second;
 }
 
@@ -450,7 +452,7 @@ void Table::loadBatch(qint64 afterRowId)
     if (m_filtered)
         for (const Condition& c : m_filter)
             q.bind(b++, c.value);
-    const QString what = m_errorPrefix + QStringLiteral(" kann nicht gelesen werden");
+    const QString& what = statements().readFailed;
     m_batch.clear();
     m_batchPos = 0;
     m_batchValid = false;
@@ -575,8 +577,8 @@ std::vector<QList<QVariant>> Table::selectWhere(const QList<FilterTerm>& keys,
     for (QAnyStringView name : columns)
         shape.push_back(field(name).column());
 
-    const QString what = m_errorPrefix + QStringLiteral(" kann nicht gelesen werden");
     Statements& s = statements();
+    const QString& what = s.readFailed;
     auto it = s.select.find(shape);
     if (it == s.select.end()) {
         QStringList names;

@@ -11,8 +11,8 @@
 // (one line) <wall> and <cpu> are the step's wall-clock and processor time
 // (the whole process, all threads) in seconds, <n> the command transactions
 // counted in it (countTransaction), <t> the time this side took between an
-// answer and the next command, summed over <k> such gaps (addTurnaround). finish() ends the last
-// step; a step ends also when the sink is destroyed.
+// answer and the next command, summed over <k> such gaps (addTurnaround).
+// finish() ends the last step; a step ends also when the sink is destroyed.
 //
 // The console tool uses it when FLUXPORT_TIMINGS=1. Single-threaded.
 

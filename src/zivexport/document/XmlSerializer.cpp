@@ -33,6 +33,8 @@ void put(QByteArray& out, QChar c)
 {
     out += c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '?';
 }
+// One byte per character, '?' for one above U+00FF (a surrogate pair is
+// one character).
 void put(QByteArray& out, QStringView s)
 {
     const qsizetype at = out.size();
@@ -181,17 +183,8 @@ QByteArray serializeCompactLatin1(const XmlDocument& doc)
 
 QByteArray toLatin1Bytes(QStringView text)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char* to = out.data();
-    qsizetype written = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text.at(i);
-        if (ch.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
-            ++i;
-        to[written++] = ch.unicode() <= 0xFF ? static_cast<char>(ch.unicode()) : '?';
-    }
-    out.truncate(written);
+    QByteArray out;
+    put(out, text);
     return out;
 }
 
