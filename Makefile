@@ -1,6 +1,7 @@
 # The README's commands. Everything goes through CMake presets; this file
 # only strings the steps together.
-.PHONY: all setup configure build test demo asan-test bench fuzz format clean
+.PHONY: all setup configure build test demo asan-test bench fuzz format clean \
+	windows windows-test windows-package
 
 JOBS ?= $(shell nproc)
 
@@ -39,8 +40,26 @@ fuzz:
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/fuzz $(FUZZ_SECONDS)
 
+# The Windows programs, cross-compiled into build-windows/bin (the Qt and
+# SQLite they link are built once into a cache outside the tree; see
+# scripts/windows-deps), and the zip of both in build-windows/.
+windows:
+	@scripts/setup --windows
+	@scripts/windows-build --window
+	@scripts/windows-package
+
+# The Windows console tool (and the window, when its Qt is built) under Wine
+# against the Linux build's simulated analyser.
+windows-test: build
+	@scripts/setup --windows
+	@scripts/windows-build --console
+	@scripts/windows-test
+
+windows-package:
+	@scripts/windows-package
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf build build-asan
+	@rm -rf build build-asan build-windows

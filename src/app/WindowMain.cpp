@@ -3,7 +3,9 @@
 #include "app/gui/FormMain.h"
 #include "app/viewer/ViewArgument.h"
 #include "app/viewer/ViewerWindow.h"
+#ifdef FLUXPORT_HAS_BLUETOOTH
 #include "link/ble/QtBleTransport.h"
+#endif
 
 #include <QApplication>
 
@@ -17,10 +19,15 @@ int main(int argc, char** argv)
         viewer.show();
         return QApplication::exec();
     }
+    fluxport::app::FormMainOptions options;
+#ifdef FLUXPORT_HAS_BLUETOOTH
     // The platform's Bluetooth LE stack; without Bluetooth it only refuses.
     fluxport::link::ble::QtBleTransport bluetooth;
-    fluxport::app::FormMainOptions options;
     options.session.bleTransport = &bluetooth;
+#else
+    // A build without QtBluetooth (Windows): USB only.
+    options.bluetooth = false;
+#endif
     options.session.arguments = QApplication::arguments().mid(1);
     fluxport::app::FormMain window(std::move(options));
     window.show();

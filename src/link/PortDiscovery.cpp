@@ -1,29 +1,6 @@
 #include "link/PortDiscovery.h"
 
-#include <QSerialPortInfo>
-
 namespace fluxport::link {
-
-PortInfo PortInfo::fromSerialPortInfo(const QSerialPortInfo& info)
-{
-    PortInfo port;
-    port.portName = info.portName();
-    port.systemLocation = info.systemLocation();
-    if (info.hasVendorIdentifier())
-        port.vendorId = info.vendorIdentifier();
-    if (info.hasProductIdentifier())
-        port.productId = info.productIdentifier();
-    port.serialNumber = info.serialNumber();
-    return port;
-}
-
-QList<PortInfo> systemPorts()
-{
-    QList<PortInfo> ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        ports.append(PortInfo::fromSerialPortInfo(info));
-    return ports;
-}
 
 namespace {
 std::optional<quint16> hexId(const QString& text)

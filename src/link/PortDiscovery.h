@@ -12,8 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QSerialPortInfo;
-
 namespace fluxport::link {
 
 // What discovery looks at of one serial port. QSerialPortInfo cannot be
@@ -26,14 +24,16 @@ struct PortInfo
     std::optional<quint16> productId;
     QString serialNumber;
 
-    static PortInfo fromSerialPortInfo(const QSerialPortInfo& info);
+    bool operator==(const PortInfo&) const = default;
 };
 
 using PortLister = std::function<QList<PortInfo>()>;
 
-// The serial ports of this machine (QSerialPortInfo::availablePorts). Where
-// there is no udev (containers, CI) the USB ids are missing and discovery
-// finds nothing.
+// The serial ports of this machine that discovery can tell apart. With Qt's
+// serial-port module: QSerialPortInfo::availablePorts (where there is no
+// udev, in containers and CI, the USB ids are missing and discovery finds
+// nothing). On Windows: the ports Windows recorded for the adapters of
+// kAdapterIdentities (win32/RegistryPorts.h).
 QList<PortInfo> systemPorts();
 
 // The adapters the instruments come with, searched in this order.

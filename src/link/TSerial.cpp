@@ -1,10 +1,7 @@
 #include "link/TSerial.h"
 
 #include "link/LineFormat.h"
-
-#include <QFileInfo>
-#include <QSerialPort>
-#include <QSerialPortInfo>
+#include "link/SerialPortDevice.h"
 
 namespace fluxport::link {
 
@@ -14,8 +11,6 @@ struct TSerial::Impl
     std::unique_ptr<QIODevice> device;
     bool lineLost = false;
     QString errorString;
-
-    QSerialPort* serialPort() const { return qobject_cast<QSerialPort*>(device.get()); }
 
     void release()
     {
@@ -30,9 +25,7 @@ struct TSerial::Impl
 
 std::unique_ptr<QIODevice> TSerial::serialPortDevice(const QString& portName)
 {
-    auto port = std::make_unique<QSerialPort>();
-    port->setPortName(portName);
-    return port;
+    return makeSerialPortDevice(portName);
 }
 
 TSerial::TSerial()
@@ -58,8 +51,7 @@ QString TSerial::devicePath() const
 
 bool TSerial::Exists() const
 {
-    const QString path = devicePath();
-    return !QSerialPortInfo(path).isNull() || QFileInfo::exists(path);
+    return serialPortExists(devicePath());
 }
 
 bool TSerial::Avail() const
@@ -101,16 +93,8 @@ void TSerial::Open()
     ComHandle = reinterpret_cast<quintptr>(d->device.get());
 
     QIODevice* held = d->device.get();
-    if (auto* port = d->serialPort()) {
-        QObject::connect(port, &QSerialPort::errorOccurred, port,
-                         [this, port](QSerialPort::SerialPortError error) {
-                             // A hung-up line keeps reporting ReadError in a
-                             // tight loop until the port is closed.
-                             if (error == QSerialPort::ReadError ||
-                                 error == QSerialPort::ResourceError)
-                                 loseLine(port->errorString());
-                         });
-    }
+    requestSerialQueues(*held, static_cast<quint32>(InQueue), static_cast<quint32>(OutQueue));
+    watchLineLoss(*held, [this](const QString& reason) { loseLine(reason); });
     QObject::connect(held, &QIODevice::readChannelFinished, held,
                      [this] { loseLine(QStringLiteral("the line was closed")); });
 }
@@ -124,18 +108,16 @@ void TSerial::Init()
         return;
     }
     Error = false;
-    if (QSerialPort* port = d->serialPort()) {
-        const LineSettings settings{Baud, BitPerByte, Paritybit, StopBit, HandShake};
-        QString why;
-        if (!applyLineSettings(*port, settings, &why)) {
-            d->errorString = why;
-            Error = true;
-            ComOpen = false;
-            // The handle is not kept: the next Open starts afresh.
-            d->release();
-            ComHandle = 0;
-            return;
-        }
+    const LineSettings settings{Baud, BitPerByte, Paritybit, StopBit, HandShake};
+    QString why;
+    if (!configureSerialPort(*d->device, settings, LastInQueue, BinaryMode, &why)) {
+        d->errorString = why;
+        Error = true;
+        ComOpen = false;
+        // The handle is not kept: the next Open starts afresh.
+        d->release();
+        ComHandle = 0;
+        return;
     }
     ComOpen = true;
 }
@@ -146,8 +128,7 @@ void TSerial::Transmitt(const char* data, quint32 size)
         return;
     const qint64 written = d->device->write(data, static_cast<qint64>(size));
     Error = written != static_cast<qint64>(size);
-    if (QSerialPort* port = d->serialPort())
-        port->flush();
+    flushSerialPort(*d->device);
 }
 
 quint32 TSerial::Receive(char* data, quint32 size)
@@ -169,10 +150,7 @@ quint32 TSerial::GetReceiveBuffer()
 {
     if (!ComOpen || !d->device)
         return 0;
-    if (QSerialPort* port = d->serialPort()) {
-        if (port->error() != QSerialPort::NoError)
-            port->clearError();
-    }
+    clearLineErrors(*d->device);
     if (!d->device)
         return 0;
     return static_cast<quint32>(qMax<qint64>(0, d->device->bytesAvailable()));
@@ -198,33 +176,18 @@ void TSerial::SendString(const QString& s)
     Transmitt(bytes.constData(), static_cast<quint32>(bytes.size()));
 }
 
-namespace {
-// A port without modem lines (a pseudo-terminal) refuses the switch as
-// unsupported; there is nothing to switch, so that is no failure.
-bool switchLine(QSerialPort& port, bool (QSerialPort::*set)(bool), bool on)
-{
-    if ((port.*set)(on))
-        return true;
-    const bool unsupported = port.error() == QSerialPort::UnsupportedOperationError;
-    port.clearError();
-    return unsupported;
-}
-} // namespace
-
 void TSerial::SetRts(bool on)
 {
     if (!ComOpen || !d->device)
         return;
-    QSerialPort* port = d->serialPort();
-    Error = port && !switchLine(*port, &QSerialPort::setRequestToSend, on);
+    Error = !switchModemLine(*d->device, ModemLine::rts, on);
 }
 
 void TSerial::SetDTR(bool on)
 {
     if (!ComOpen || !d->device)
         return;
-    QSerialPort* port = d->serialPort();
-    Error = port && !switchLine(*port, &QSerialPort::setDataTerminalReady, on);
+    Error = !switchModemLine(*d->device, ModemLine::dtr, on);
 }
 
 quint8 TSerial::GetByte()

@@ -4,15 +4,16 @@
 // line settings, write, read what is queued, close. It does no framing and no
 // waiting of its own; the command transaction reads only what is queued.
 //
-// The device is a QSerialPort by default (any device path, pseudo-terminals
-// included); open is exclusive. Tests and the in-process simulator hand in
-// another QIODevice through the device factory; line settings then have
-// nothing to apply to and Init just succeeds.
+// The device is the platform's serial port by default (SerialPortDevice.h:
+// Qt's QSerialPort, or the Windows serial API on Windows), opened
+// exclusively, any device path (pseudo-terminals included). Tests and the
+// in-process simulator hand in another QIODevice through the device factory;
+// line settings then have nothing to apply to and Init just succeeds.
 //
 // Errors are reported through the field `Error` or a result of 0/false,
 // never by exceptions or messages. When the device reports that the line
-// went away (QSerialPort ReadError or ResourceError, readChannelFinished of
-// any other device) the port is closed at once, at the first such report:
+// went away (the port's read or resource error, readChannelFinished of any
+// other device) the port is closed at once, at the first such report:
 // lineLost() turns true and stays so until the next Open.
 
 #include "link/LineSettings.h"
@@ -32,7 +33,7 @@ public:
     // May return null (the Open then fails). The TSerial owns the device.
     using DeviceFactory = std::function<std::unique_ptr<QIODevice>(const QString& portName)>;
 
-    // A QSerialPort on `portName`.
+    // The platform's serial port on `portName`.
     static std::unique_ptr<QIODevice> serialPortDevice(const QString& portName);
 
     TSerial();
@@ -40,7 +41,7 @@ public:
     TSerial(const TSerial&) = delete;
     TSerial& operator=(const TSerial&) = delete;
 
-    // Null restores the QSerialPort factory. Takes effect at the next Open.
+    // Null restores the serial-port factory. Takes effect at the next Open.
     void setDeviceFactory(DeviceFactory factory);
 
     // Fields, with the meanings of the serial API they come from.
@@ -55,9 +56,9 @@ public:
     quint16 StopBit = 0;   // 0 one, 1 one and a half, 2 two
     THandshake HandShake = THandshake::none;
     quint16 BiosPort = 0;  // unused
-    qint32 InQueue = 2048; // kept for the record; Qt's queues grow as needed
+    qint32 InQueue = 2048; // queue sizes asked of the Windows driver; Qt's queues grow
     qint32 OutQueue = 2048;
-    bool BinaryMode = true; // the line is always binary here (see Init)
+    bool BinaryMode = true; // false: the Windows driver replaces parity errors (see Init)
     quint32 LastInQueue = 0;
 
     // The device path Open uses: PortName, or "COM" + ComPort when empty.
@@ -75,8 +76,10 @@ public:
     // Applies speed, data bits, parity, stop bits and the flow control of
     // HandShake (DTR/RTS off unless the handshake drives them); ComOpen true
     // on success. On failure Error is true, ComOpen false and the device is
-    // released again. BinaryMode, the queue sizes and the XON/XOFF limits have
-    // no QSerialPort equivalent; DSRDTR has none either and fails.
+    // released again. On Windows the whole device control block is built
+    // from the fields (XON/XOFF limits from LastInQueue, BinaryMode); on
+    // QSerialPort BinaryMode, the queue sizes and the XON/XOFF limits have no
+    // equivalent, and DSRDTR has none either and fails.
     void Init();
     // One write of `size` bytes; Error true when not all were accepted.
     // Nothing happens (Error unchanged) unless ComOpen.

@@ -2,7 +2,10 @@
 // The programs under test as processes: the simulated analyser on a
 // pseudo-terminal (build/bin/fluxport-sim, which prints its device on its
 // first line) and runs of the console tool. The binaries are found through
-// FLUXPORT_BIN_DIR, which the test helper sets.
+// FLUXPORT_BIN_DIR, which the test helper sets. With FLUXPORT_WINDOWS_BIN_DIR
+// set the console tool is the Windows one under Wine (WineRun.h).
+
+#include "WineRun.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -31,7 +34,10 @@ public:
     bool start(QString* why)
     {
         m_process.setProgram(binary(QStringLiteral("fluxport-sim")));
-        m_process.setArguments(m_arguments);
+        QStringList arguments = m_arguments;
+        if (underWine())
+            arguments << QStringLiteral("--link") << wineLinePath();
+        m_process.setArguments(arguments);
         m_process.start();
         if (!m_process.waitForStarted(20000)) {
             *why = m_process.errorString();
@@ -79,7 +85,8 @@ struct ConsoleRun
 
 // Runs build/bin/fluxport with `arguments`; the settings live under
 // `configHome` and the scratch store in `runtimeDir` (both private to the
-// test case, so parallel test runs never share a store).
+// test case, so parallel test runs never share a store). Under Wine the
+// settings and the store are the Wine prefix's (registry, %TEMP%).
 inline ConsoleRun runConsole(const QStringList& arguments, const QString& configHome,
                              const QString& runtimeDir)
 {
@@ -90,7 +97,11 @@ inline ConsoleRun runConsole(const QStringList& arguments, const QString& config
     env.remove(QStringLiteral("FLUXPORT_PORT"));
     env.remove(QStringLiteral("FLUXPORT_PROTOCOL"));
     process.setProcessEnvironment(env);
-    process.start(binary(QStringLiteral("fluxport")), arguments);
+    if (underWine())
+        process.start(wineProgram(), QStringList{windowsBinDir() + QStringLiteral("/fluxport.exe")} +
+                                         wineArguments(arguments));
+    else
+        process.start(binary(QStringLiteral("fluxport")), arguments);
     ConsoleRun run;
     if (!process.waitForFinished(180000)) {
         process.kill();
@@ -102,6 +113,10 @@ inline ConsoleRun runConsole(const QStringList& arguments, const QString& config
     run.exitCode = process.exitCode();
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
+    if (underWine()) {
+        run.out = withoutCarriageReturns(run.out);
+        run.err = withoutCarriageReturns(run.err);
+    }
     return run;
 }
 

@@ -168,6 +168,31 @@ private slots:
         QCOMPARE(at("Schliessen"), QRect(352, 480, 88, 22));
     }
 
+    // A build without Bluetooth LE: USB even without an adapter, no pairing
+    // hint, no discovery; the disabled "Bluetooth LE" says why.
+    void withoutBluetooth()
+    {
+        WindowRig rig;
+        rig.store(u"BTLE_DEVICE"_s, QString());
+        FormMainOptions options = rig.options();
+        options.bluetooth = false;
+        FormMain w(std::move(options));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        QVERIFY(control<QRadioButton>(w, "radioUSB")->isChecked());
+        QVERIFY(!control<QRadioButton>(w, "radioBTLE")->isChecked());
+        QVERIFY(!control<QRadioButton>(w, "radioBTLE")->isEnabled());
+        QVERIFY(!w.session().link().bleSelected());
+        QVERIFY(!control<QComboBox>(w, "popDevice")->isVisible());
+        QLabel* note = control<QLabel>(w, "labelNoBTLE");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), u"in dieser Ausgabe nicht verfügbar"_s);
+        QCOMPARE(note->geometry(), QRect(120, 47, 193, 22));
+        QVERIFY(rig.recorder.entries().isEmpty());
+        QCOMPARE(rig.ble.discoveries, 0);
+    }
+
     // An empty "BTLE_DEVICE" in Bluetooth LE mode brings the pairing hint,
     // here through the real message box (plain, with OK).
     void pairingHintInARealBox()

@@ -2,6 +2,7 @@
 // test plays): the line settings that reach the terminal, exclusive open,
 // the bytes on the line, what a closed port does, and a hang-up.
 #include "PtyPair.h"
+#include "link/QtLineSettings.h"
 #include "link/TSerial.h"
 #include "support/TestMain.h"
 

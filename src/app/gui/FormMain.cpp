@@ -46,6 +46,7 @@ FormMain::FormMain(FormMainOptions options, QWidget* parent)
     , m_messages(options.messages ? options.messages : &m_boxes)
     , m_filePicker(options.filePicker ? options.filePicker : &m_dialogs)
     , m_terminate(std::move(options.terminate))
+    , m_bluetooth(options.bluetooth)
 {
     createControls();
     m_status.attach(LabelStatus, ProgressFetch);
@@ -197,7 +198,7 @@ void FormMain::FormCreate()
     BtnBLE->setEnabled(false);
     BtnBLE->hide();
     link::ble::BtleDeviceList* devices = s.ble().deviceList();
-    if (usb) {
+    if (usb || !m_bluetooth) {
         radioUSB->setChecked(true);
         popDevice->setEnabled(false);
         if (devices)
@@ -210,6 +211,8 @@ void FormMain::FormCreate()
         if (s.verbundenesBTLEGeraet().isEmpty())
             m_messages->ShowInfo(texts::blePairingHint.toString());
     }
+    if (!m_bluetooth)
+        showBluetoothUnavailable();
     // The radio buttons are exclusive from here on; only the start leaves
     // both unchecked.
     if (auto* group = GroupVTyp->findChild<QButtonGroup*>(QStringLiteral("groupVTyp")))
@@ -232,6 +235,16 @@ void FormMain::radioBTLEChange()
     }
     // Instruments appear in the list as the discovery finds them.
     popDevice->setEnabled(radioBTLE->isChecked() && popDevice->count() > 0);
+}
+
+void FormMain::showBluetoothUnavailable()
+{
+    radioBTLE->setEnabled(false);
+    radioBTLE->setToolTip(layout::noBluetoothHint.toString());
+    popDevice->hide();
+    QLabel* note = place(new QLabel(layout::noBluetoothText.toString(), GroupVTyp),
+                         "labelNoBTLE", layout::devicePopup);
+    note->setToolTip(layout::noBluetoothHint.toString());
 }
 
 void FormMain::BtnBLEClick()

@@ -52,6 +52,10 @@ struct FormMainOptions
     // Ends the program after an unattended job with its exit status;
     // null: QCoreApplication::exit.
     std::function<void(int exitCode)> terminate;
+    // False for a build without Bluetooth LE (the Windows build): the window
+    // offers the USB link only, even when no adapter is found, and says so
+    // beside the disabled "Bluetooth LE" button.
+    bool bluetooth = true;
 };
 
 class FormMain : public QWidget
@@ -83,6 +87,7 @@ private:
     void FormCreate();
     void FormShow();
     void radioBTLEChange();
+    void showBluetoothUnavailable();
     void BtnBLEClick();
     template <typename Job> void runButtonJob(Job job);
     void unattendedJobFinished(const JobOutcome& outcome);
@@ -98,6 +103,7 @@ private:
     common::MessageSink* m_messages;
     FilePicker* m_filePicker;
     std::function<void(int)> m_terminate;
+    bool m_bluetooth = true;
     // Declared last: destroyed first, while the sinks above still exist.
     std::unique_ptr<Session> m_session;
 

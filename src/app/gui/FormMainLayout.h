@@ -51,6 +51,10 @@ inline constexpr QStringView zivXmlText = u"ZIV XML";
 inline constexpr QStringView linkTypeText = u"Verbindungstyp";
 inline constexpr QStringView usbText = u"USB";
 inline constexpr QStringView btleText = u"Bluetooth LE";
+// Beside "Bluetooth LE" in a build without it (the Windows build).
+inline constexpr QStringView noBluetoothText = u"in dieser Ausgabe nicht verfügbar";
+inline constexpr QStringView noBluetoothHint =
+    u"Diese Ausgabe verbindet das Messgerät nur über USB.";
 inline constexpr QStringView statusCaptionText = u"Status";
 inline constexpr QStringView fetchButtonText = u"Messdaten vom Messgerät holen";
 inline constexpr QStringView sendButtonText = u"Kundendaten zum Messgerät senden";

@@ -4,12 +4,16 @@
 #include "app/viewer/DisplayFormat.h"
 #include "app/viewer/FireplaceLabels.h"
 #include "app/viewer/PlainLabel.h"
-#include "app/viewer/PressureChart.h"
+#include "app/viewer/PressureCurve.h"
 #include "app/viewer/ValueRows.h"
 #include "app/viewer/ViewerTexts.h"
 
+#ifdef FLUXPORT_HAS_CHARTS
+#include "app/viewer/PressureChart.h"
+
 #include <QChart>
 #include <QChartView>
+#endif
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -99,7 +103,8 @@ QTableWidget* valueTable(const FetchMeasurement& m)
     return table;
 }
 
-QChartView* pressureChartView(const FetchMeasurement& m)
+#ifdef FLUXPORT_HAS_CHARTS
+QWidget* pressureCurveView(const FetchMeasurement& m)
 {
     // The chart goes in through the constructor: a view made without one makes
     // a chart of its own, and setChart() would drop that one without freeing it.
@@ -109,6 +114,29 @@ QChartView* pressureChartView(const FetchMeasurement& m)
     fillRemainingHeight(*view, 260);
     return view;
 }
+#else
+// Builds without Qt Charts (Windows) list the curve's points instead.
+QWidget* pressureCurveView(const FetchMeasurement& m)
+{
+    const QList<QPointF> points = pressureCurvePoints(m.readings);
+    auto* table = new QTableWidget(static_cast<int>(points.size()), 2);
+    table->setObjectName(QStringLiteral("pressureTable"));
+    table->setHorizontalHeaderLabels({vt::chartTimeAxis, vt::chartPressureAxis});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int r = 0; r < points.size(); ++r) {
+        const QPointF& p = points.at(r);
+        for (int c = 0; c < 2; ++c) {
+            auto* item = new QTableWidgetItem(germanNumber(c == 0 ? p.x() : p.y()));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(r, c, item);
+        }
+    }
+    table->resizeColumnsToContents();
+    fillRemainingHeight(*table, 260);
+    return table;
+}
+#endif
 
 } // namespace
 
@@ -186,7 +214,7 @@ void DetailPane::showMeasurement(const FetchMeasurement& m)
         addPlainRow(*form, vt::rating, ratingDisplayText(m.result))
             ->setObjectName(QStringLiteral("ratingLabel"));
         addPlainRow(*form, vt::readingCount, QString::number(m.readings.size()));
-        layout->addWidget(pressureChartView(m), 1);
+        layout->addWidget(pressureCurveView(m), 1);
         break;
     case MeasurementKind::HeatingCheck:
         if (const std::optional<double> points = totalPoints(m))

@@ -10,15 +10,6 @@
 
 namespace fluxport::app {
 
-QList<QPointF> pressureCurvePoints(const QList<double>& readings)
-{
-    QList<QPointF> points;
-    points.reserve(readings.size());
-    for (qsizetype i = 0; i < readings.size(); ++i)
-        points.append(QPointF(static_cast<double>(i * kSecondsPerReading), readings.at(i)));
-    return points;
-}
-
 std::unique_ptr<QChart> makePressureChart(const QList<double>& readings)
 {
     auto chart = std::make_unique<QChart>();

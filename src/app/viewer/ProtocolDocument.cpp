@@ -3,17 +3,21 @@
 #include "app/viewer/CodeWordTexts.h"
 #include "app/viewer/DisplayFormat.h"
 #include "app/viewer/FireplaceLabels.h"
-#include "app/viewer/PressureChart.h"
 #include "app/viewer/ValueRows.h"
 #include "app/viewer/ViewerTexts.h"
 #include "common/Version.h"
 
+#include <QImage>
+#include <QUrl>
+
+#ifdef FLUXPORT_HAS_CHARTS
+#include "app/viewer/PressureChart.h"
+
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
-#include <QImage>
 #include <QPainter>
-#include <QUrl>
+#endif
 
 namespace fluxport::app {
 
@@ -170,6 +174,7 @@ QString resultHtml(const FetchMeasurement& m, const QString& chartImage)
     return html;
 }
 
+#ifdef FLUXPORT_HAS_CHARTS
 QImage renderChart(const QList<double>& readings)
 {
     QGraphicsScene scene; // owns the chart once added
@@ -187,6 +192,7 @@ QImage renderChart(const QList<double>& readings)
     scene.render(&painter, QRectF(image.rect()), QRectF(0, 0, kChartWidth, kChartHeight));
     return image;
 }
+#endif
 
 } // namespace
 
@@ -228,10 +234,12 @@ std::unique_ptr<QTextDocument> makeProtocolDocument(const FetchDocument& doc,
         return nullptr;
     auto text = std::make_unique<QTextDocument>();
     QString chart;
+#ifdef FLUXPORT_HAS_CHARTS
     if (m->kind == MeasurementKind::FourPa) {
         chart = kChartResource;
         text->addResource(QTextDocument::ImageResource, QUrl(chart), renderChart(m->readings));
     }
+#endif
     text->setHtml(protocolHtml(doc, ref, chart));
     return text;
 }

@@ -1,0 +1,78 @@
+#pragma once
+// One Windows serial device ("COM7") through the Windows serial API, as a
+// QIODevice: CreateFileW on "\\.\COM7" (exclusive, existing device only),
+// SetupComm for the queue sizes, a device control block applied with
+// SetCommState, ClearCommError for the queue fill levels, ReadFile and
+// WriteFile for the bytes.
+//
+// Reads never wait: a read takes at most what the driver reports as queued,
+// and the read time-outs are set to "return at once". Writes return when the
+// driver has taken every byte. So that the event loop wakes when bytes
+// arrive (instead of polling the queue), the device is opened for
+// overlapped I/O and keeps one WaitCommEvent for received characters
+// pending while its queue is empty; when that completes the device emits
+// readyRead. Between arrivals nothing runs.
+//
+// When the device goes away (adapter pulled, the far end of a mapped
+// terminal hung up) a failing fill-level query, read or wait emits
+// lineLost once, with the system's error text.
+//
+// Everything runs on the thread that opened the device.
+
+#include "link/win32/DeviceControlBlock.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+
+namespace fluxport::link {
+
+class Win32Serial : public QIODevice
+{
+    Q_OBJECT
+public:
+    explicit Win32Serial(const QString& portName, QObject* parent = nullptr);
+    ~Win32Serial() override;
+
+    // The path CreateFileW opens: "\\.\COM7" for "COM7" (any letter case,
+    // any number of digits) and for "\\.\COM7"; other names as given.
+    static QString devicePath(const QString& portName);
+    // True when the system has a default configuration for the port
+    // (GetDefaultCommConfigW on "COM7").
+    static bool exists(const QString& portName);
+
+    // Opens the device for reading and writing, exclusively, unbuffered
+    // (the mode's other flags are ignored). False, with errorString(), when
+    // the device is missing or held by another program.
+    bool open(OpenMode mode) override;
+    void close() override;
+    bool isSequential() const override;
+    // Bytes in the driver's receive queue (clearing a pending line error).
+    qint64 bytesAvailable() const override;
+    // Bytes in the driver's transmit queue.
+    qint64 bytesToWrite() const override;
+
+    // SetupComm; false when the driver refuses.
+    bool setQueueSizes(quint32 inQueue, quint32 outQueue);
+    // SetCommState with `block`, kept for setModemLine. False, with
+    // errorString(), when the driver refuses a setting.
+    bool applyControlBlock(const DeviceControlBlock& block);
+    // Sets or clears dcb::RTS_flag / dcb::DTR_flag in the kept block and
+    // applies it again; false when the driver refuses.
+    bool setModemLine(quint32 lineFlag, bool on);
+    const DeviceControlBlock& controlBlock() const;
+
+signals:
+    void lineLost(const QString& reason);
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace fluxport::link
