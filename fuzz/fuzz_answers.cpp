@@ -56,13 +56,14 @@ store::ScratchTables& scratchTables()
     return *tables;
 }
 
-QStringList columnOf(store::Table& table, const char* field)
+template <class Schema>
+QStringList columnOf(store::TableOf<Schema>& table, typename Schema::Column field)
 {
     QStringList values;
     store::TableOpen(table);
     table.setFiltered(false);
     for (table.first(); !table.eof(); table.next())
-        values << table.field(QString::fromLatin1(field)).asText();
+        values << table.field(field).asText();
     return values;
 }
 
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     xziv_read_tester(tester, tda, state, tables);
     FUZZ_CHECK(state.prueferzahl == tester + 1);
     FUZZ_CHECK(state.pruefertab.size() > static_cast<std::size_t>(tester));
-    const QStringList testerNumbers = columnOf(tables.TablePruefer, "Nr");
+    const QStringList testerNumbers = columnOf(tables.TablePruefer, store::schema::Pruefer::Nr);
     FUZZ_CHECK(testerNumbers.size() == 1);
     FUZZ_CHECK(state.pruefertab[tester].nr == testerNumbers.first());
 
@@ -120,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CustomerLists lists;
     xziv_make_kunden_anlagen_tabelle(state, lists, tables);
-    const QStringList customerKeys = columnOf(tables.TableKunden, "KID");
-    for (const QString& key : columnOf(tables.TableAnlagen, "KID"))
+    const QStringList customerKeys = columnOf(tables.TableKunden, store::schema::Kunden::KID);
+    for (const QString& key : columnOf(tables.TableAnlagen, store::schema::Anlagen::KID))
         FUZZ_CHECK(customerKeys.contains(key));
     return 0;
 }

@@ -2,6 +2,8 @@
 
 namespace fluxport::zivexport {
 
+using acquisition::store::schema::Messwert;
+
 MeasurementExport::MeasurementExport(acquisition::store::ScratchTables& tables,
                                      const acquisition::XzivState& state, ZivBuilder& builder)
     : m_tables(tables)
@@ -64,8 +66,8 @@ std::vector<StoredValue> MeasurementExport::readValues(qint32 mid)
 {
     // Only the three fields the export uses: reading whole rows through a
     // filtered walk cost more than the rest of the export together.
-    const std::vector<QList<QVariant>> rows =
-        m_tables.TableMW.selectWhere("MID", mid, {"Bezeichnung", "Wert", "Dez"});
+    const std::vector<QList<QVariant>> rows = m_tables.TableMW.selectWhere(
+        {{Messwert::MID, mid}}, {Messwert::Bezeichnung, Messwert::Wert, Messwert::Dez});
     std::vector<StoredValue> values;
     values.reserve(rows.size());
     for (const QList<QVariant>& row : rows)
@@ -75,7 +77,9 @@ std::vector<StoredValue> MeasurementExport::readValues(qint32 mid)
 
 MeasureStamp MeasurementExport::currentStamp() const
 {
-    return measureStamp(m_zeit ? *m_zeit : m_tables.TableMess.field("Zeit").asDateTime());
+    return measureStamp(
+        m_zeit ? *m_zeit
+               : m_tables.TableMess.field(acquisition::store::schema::Messung::Zeit).asDateTime());
 }
 
 } // namespace fluxport::zivexport

@@ -6,16 +6,7 @@
 namespace fluxport::zivexport {
 namespace {
 
-// Columns of the annular-gap query.
-enum RingSpaltColumn {
-    ColMid = 0,
-    ColBezeichnung = 1,
-    ColWert = 2,
-    ColDez = 3,
-    ColZeit = 4,
-    ColAnr = 5,
-    ColKndnr = 6,
-};
+using RingSpaltColumn = acquisition::store::schema::RingSpaltQuery;
 
 const std::vector<StoredValue> NoValues;
 
@@ -27,9 +18,8 @@ void RingSpaltValues::reset()
     m_byKey.clear();
 }
 
-const std::vector<StoredValue>& RingSpaltValues::find(acquisition::store::Query& query,
-                                                      const QString& isoDate, const QString& anr,
-                                                      const QString& kndnr)
+const std::vector<StoredValue>& RingSpaltValues::find(RingSpaltQuery& query, const QString& isoDate,
+                                                      const QString& anr, const QString& kndnr)
 {
     if (!m_loaded)
         load(query);
@@ -37,17 +27,18 @@ const std::vector<StoredValue>& RingSpaltValues::find(acquisition::store::Query&
     return it == m_byKey.end() ? NoValues : it->second;
 }
 
-void RingSpaltValues::load(acquisition::store::Query& query)
+void RingSpaltValues::load(RingSpaltQuery& query)
 {
     m_byKey.clear();
     query.open();
     query.first();
     for (; !query.eof(); query.next()) {
-        const QString day =
-            XmlIsoDateStr(common::Copy(zeitText(query.value(ColZeit).toDateTime()), 1, 10));
-        m_byKey[Key{day, query.asText(ColAnr), query.asText(ColKndnr)}].push_back(
-            StoredValue{query.asText(ColBezeichnung), query.asText(ColWert),
-                        common::StrInt(query.asText(ColDez))});
+        const QString day = XmlIsoDateStr(
+            common::Copy(zeitText(query.value(RingSpaltColumn::Zeit).toDateTime()), 1, 10));
+        m_byKey[Key{day, query.asText(RingSpaltColumn::ANr), query.asText(RingSpaltColumn::KndNr)}]
+            .push_back(StoredValue{query.asText(RingSpaltColumn::Bezeichnung),
+                                   query.asText(RingSpaltColumn::Wert),
+                                   common::StrInt(query.asText(RingSpaltColumn::Dez))});
     }
     query.close();
     m_loaded = true;

@@ -21,6 +21,9 @@ namespace fluxport::zivimport {
 
 using acquisition::store::StoreError;
 using acquisition::store::Table;
+using acquisition::store::TableOf;
+using acquisition::store::schema::Anlagen;
+using acquisition::store::schema::Kunden;
 using records::AnlagenRow;
 using records::KundenRow;
 
@@ -32,23 +35,19 @@ const QString kSerialNumber = QStringLiteral("R004");
 const QString kTesterProbe = QStringLiteral("W3071");
 const QString kProbeYes = QStringLiteral("OK");
 
-QLatin1StringView columnName(std::string_view column)
-{
-    return QLatin1StringView(column.data(), static_cast<qsizetype>(column.size()));
-}
-
 // The record layouts name the table columns their values come from.
 template <class Row, std::size_t N>
-void readColumns(const Table& table, const records::RecordLayout<Row, N>& layout, Row& row)
+void readColumns(const TableOf<typename Row::Schema>& table,
+                 const records::RecordLayout<Row, N>& layout, Row& row)
 {
     for (const records::RecordField<Row>& field : layout.fields)
-        row.*field.value = table.field(columnName(field.column)).asText();
+        row.*field.value = table.field(field.column).asText();
 }
 
-AnlagenRow readInstallation(const Table& anlagen)
+AnlagenRow readInstallation(const TableOf<Anlagen>& anlagen)
 {
     AnlagenRow row;
-    row.Kundennr = anlagen.field("Kundennr").asText();
+    row.Kundennr = anlagen.field(Anlagen::Kundennr).asText();
     readColumns(anlagen, records::installationRecordLayout, row);
     readColumns(anlagen, records::boilerRecordLayout, row);
     readColumns(anlagen, records::burnerRecordLayout, row);
@@ -201,8 +200,8 @@ bool CustomerTransfer::transact(const QString& command)
 
 bool CustomerTransfer::sendInstallations()
 {
-    Table& anlagen = m_tables.TableAnlagen;
-    Table& kunden = m_tables.TableKunden;
+    TableOf<Anlagen>& anlagen = m_tables.TableAnlagen;
+    TableOf<Kunden>& kunden = m_tables.TableKunden;
     anlagen.open();
     kunden.open();
     const FilterOff filterOff(kunden);
@@ -247,8 +246,8 @@ bool CustomerTransfer::sendInstallations()
 
 std::optional<KundenRow> CustomerTransfer::findCustomer(const QString& kundennr)
 {
-    Table& kunden = m_tables.TableKunden;
-    kunden.setFilter({{"Kundennr", kundennr}});
+    TableOf<Kunden>& kunden = m_tables.TableKunden;
+    kunden.setFilter({{Kunden::Kundennr, kundennr}});
     if (!kunden.filtered())
         kunden.setFiltered(true);
     if (kunden.eof())

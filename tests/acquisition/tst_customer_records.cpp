@@ -5,6 +5,7 @@
 #include "acquisition/FuelTable.h"
 #include "acquisition/TesterRecords.h"
 #include "common/StatusSink.h"
+#include "support/FieldNamed.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -258,7 +259,7 @@ void TestCustomerRecords::testerWithoutAnswer()
     QCOMPARE(rowCount(pruefer), 1);
     pruefer.first();
     for (const char* name : {"Nr", "Name", "Strasse", "PLZ", "Ort", "Tel"})
-        QCOMPARE(pruefer.field(QLatin1StringView(name)).asText(), QString());
+        QCOMPARE(fluxport::test::fieldNamed(pruefer, QLatin1StringView(name)).asText(), QString());
     QCOMPARE(m_state.pruefertab[0].nr, QString());
     QCOMPARE(m_state.prueferzahl, 1);
 }

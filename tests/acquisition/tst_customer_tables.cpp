@@ -4,6 +4,7 @@
 // customer index.
 #include "FetchTestSupport.h"
 #include "acquisition/CustomerTables.h"
+#include "support/FieldNamed.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -62,13 +63,13 @@ void TestCustomerTables::addKundenin(
     qint32 id, const char* kndnr, const char* anr,
     std::initializer_list<std::pair<const char*, const char*>> more)
 {
-    store::Table& kin = tables().TableKin;
+    auto& kin = tables().TableKin;
     kin.append();
-    kin.field(u"ID").setInteger(id);
-    kin.field(u"KndNr").setText(QString::fromUtf8(kndnr));
-    kin.field(u"ANr").setText(QString::fromUtf8(anr));
+    kin.field(store::schema::Kundenin::ID).setInteger(id);
+    kin.field(store::schema::Kundenin::KndNr).setText(QString::fromUtf8(kndnr));
+    kin.field(store::schema::Kundenin::ANr).setText(QString::fromUtf8(anr));
     for (const auto& [name, value] : more)
-        kin.field(QLatin1StringView(name)).setText(QString::fromUtf8(value));
+        fluxport::test::fieldNamed(kin, QLatin1StringView(name)).setText(QString::fromUtf8(value));
     kin.post();
 }
 

@@ -6,6 +6,7 @@
 #include "FetchTestSupport.h"
 #include "acquisition/FetchExport.h"
 #include "acquisition/FetchSequence.h"
+#include "acquisition/store/SqliteDatabase.h"
 #include "acquisition/store/StoreError.h"
 #include "common/DiagnosticLog.h"
 #include "common/InstrumentCodes.h"
@@ -25,9 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace fluxport;
@@ -705,11 +703,10 @@ void TestFetchSequence::storeFailureRollsThePhaseBack()
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
     {
         // The store refuses the second customer record.
-        QSqlQuery q(QSqlDatabase::database(rig.tables().TmpDB.connectionName()));
-        QVERIFY2(
-            q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Kundenin WHEN NEW.ID = 1 "
-                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END")),
-            qPrintable(q.lastError().text()));
+        rig.tables().TmpDB.connection().exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Kundenin WHEN NEW.ID = 1 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+            QStringLiteral("trigger"));
     }
     QString error;
     QVERIFY_THROWS_EXCEPTION(store::StoreError, rig.make(error));

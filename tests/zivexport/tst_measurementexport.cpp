@@ -233,8 +233,10 @@ void TestMeasurementExport::shutdownDuringTheExportStopsTheRecords()
     f.tables.TableMess.first();
     f.state.bShutdown = true;
     for (qint32 kind : {1, 2, 4, 5, 6, 9, 14, 15, 20, 23})
-        measurements.xziv_add_xml_messung(QStringLiteral("01"), QStringLiteral("8004"), kind,
-                                          fireplace, f.tables.TableMess.field("MID").asInteger());
+        measurements.xziv_add_xml_messung(
+            QStringLiteral("01"), QStringLiteral("8004"), kind, fireplace,
+            f.tables.TableMess.field(fluxport::acquisition::store::schema::Messung::MID)
+                .asInteger());
     QCOMPARE(childNames(f.root()),
              (QStringList{QStringLiteral("Version"), QStringLiteral("Instrument")}));
 }

@@ -7,6 +7,7 @@
 #include "TransferRig.h"
 #include "acquisition/FetchExport.h"
 #include "acquisition/FetchSequence.h"
+#include "support/FieldNamed.h"
 #include "support/TestMain.h"
 
 using namespace fluxport;
@@ -60,7 +61,7 @@ QStringList rows(acquisition::store::Table& table, const QStringList& columns)
     for (table.first(); !table.eof(); table.next()) {
         QStringList values;
         for (const QString& c : columns)
-            values.append(table.field(c).asText());
+            values.append(fluxport::test::fieldNamed(table, c).asText());
         out.append(values.join(u'|'));
     }
     return out;

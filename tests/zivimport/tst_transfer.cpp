@@ -334,9 +334,9 @@ void TestTransfer::installationWithoutCustomerRow()
         rig.tables.xziv_cleardb();
         auto& anlagen = rig.tables.TableAnlagen;
         anlagen.append();
-        anlagen.field("Kundennr").setText(u"K-77"_s);
-        anlagen.field("Anlagennr").setText(u"5"_s);
-        anlagen.field("Name").setText(u"Lager"_s);
+        anlagen.field(acquisition::store::schema::Anlagen::Kundennr).setText(u"K-77"_s);
+        anlagen.field(acquisition::store::schema::Anlagen::Anlagennr).setText(u"5"_s);
+        anlagen.field(acquisition::store::schema::Anlagen::Name).setText(u"Lager"_s);
         anlagen.post();
         rig.link.OpenRs232();
         QVERIFY(!rig.link.TdaError());
