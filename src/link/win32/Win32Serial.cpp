@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QWinEventNotifier>
 
+#include <cstring>
 #include <windows.h>
 
 namespace fluxport::link {
@@ -58,9 +59,10 @@ struct Win32Serial::Impl
     DeviceControlBlock block;
     OverlappedOp readOp;
     OverlappedOp writeOp;
-    OverlappedOp waitOp;
-    DWORD waitMask = 0;
-    bool waitPending = false;
+    // The pending read fills `chunk`; what it brought waits in `received`.
+    char chunk[4096];
+    QByteArray received;
+    bool readPending = false;
     bool lost = false;
     QWinEventNotifier* arrival = nullptr;
 
@@ -70,70 +72,84 @@ struct Win32Serial::Impl
 
     bool isOpen() const { return handle != INVALID_HANDLE_VALUE; }
 
-    // The receive queue's fill level; -1 when the device went away.
-    qint64 queued()
+    // Clears a pending line error; false (the line is lost) when the device
+    // went away.
+    bool clearLineErrors()
     {
         if (!isOpen())
-            return 0;
+            return true;
         DWORD errors = 0;
         COMSTAT status{};
-        if (!ClearCommError(handle, &errors, &status)) {
-            loseLine(systemError("ClearCommError"));
-            return -1;
-        }
-        return static_cast<qint64>(status.cbInQue);
+        if (ClearCommError(handle, &errors, &status))
+            return true;
+        loseLine(systemError("ClearCommError"));
+        return false;
     }
 
-    // Keeps one wait for received characters pending while the queue is
-    // empty. Armed with bytes still queued, some drivers complete it at once
-    // and again after every re-arm: arm only once they have been read.
-    void armArrivalWatch()
+    // Keeps one read pending. Reads that complete at once (bytes were
+    // there) are taken and the next one is started. True when bytes came.
+    bool startRead()
     {
-        if (!isOpen() || waitPending || lost)
-            return;
-        waitMask = 0;
-        if (WaitCommEvent(handle, &waitMask, waitOp.start()) ||
-            GetLastError() == ERROR_IO_PENDING) {
-            waitPending = true;
-            return;
+        bool came = false;
+        while (isOpen() && !readPending && !lost) {
+            DWORD got = 0;
+            if (ReadFile(handle, chunk, sizeof chunk, &got, readOp.start())) {
+                if (!take(got))
+                    return came;
+                came = true;
+                continue;
+            }
+            if (GetLastError() == ERROR_IO_PENDING) {
+                readPending = true;
+                break;
+            }
+            loseLine(systemError("ReadFile"));
         }
-        loseLine(systemError("WaitCommEvent"));
+        return came;
+    }
+
+    // Takes what a read brought. With the interval time-out alone a read
+    // never ends without a byte: one that does means the device has nothing
+    // more to give.
+    bool take(DWORD got)
+    {
+        if (got == 0) {
+            loseLine(QStringLiteral("ReadFile: the line ended"));
+            return false;
+        }
+        received.append(chunk, static_cast<qsizetype>(got));
+        return true;
     }
 
     void onArrival()
     {
-        if (!waitPending)
+        if (!readPending)
             return;
-        DWORD unused = 0;
-        if (!GetOverlappedResult(handle, &waitOp.ov, &unused, FALSE)) {
+        DWORD got = 0;
+        if (!GetOverlappedResult(handle, &readOp.ov, &got, FALSE)) {
             const DWORD code = GetLastError();
             if (code == ERROR_IO_INCOMPLETE)
                 return;
-            waitPending = false;
-            ResetEvent(waitOp.ov.hEvent);
-            loseLine(systemError("WaitCommEvent", code));
+            readPending = false;
+            loseLine(systemError("ReadFile", code));
             return;
         }
-        waitPending = false;
-        ResetEvent(waitOp.ov.hEvent);
-        const qint64 level = queued();
-        if (level < 0)
+        readPending = false;
+        if (!take(got))
             return;
-        if (level == 0)
-            armArrivalWatch();
-        else
-            emit q.readyRead();
+        startRead();
+        emit q.readyRead();
     }
 
-    // Ends every pending operation; the handle stays open.
-    void cancelPending()
+    // Ends the pending read; the handle stays open.
+    void cancelRead()
     {
-        if (!isOpen() || !waitPending)
+        if (!isOpen() || !readPending)
             return;
-        CancelIo(handle);
+        CancelIoEx(handle, &readOp.ov);
         DWORD unused = 0;
-        GetOverlappedResult(handle, &waitOp.ov, &unused, TRUE);
-        waitPending = false;
+        GetOverlappedResult(handle, &readOp.ov, &unused, TRUE);
+        readPending = false;
     }
 
     void loseLine(const QString& reason)
@@ -141,6 +157,10 @@ struct Win32Serial::Impl
         if (lost)
             return;
         lost = true;
+        // A failed read leaves its event signalled: stop watching it, or the
+        // notifier would fire without end until the device is closed.
+        if (arrival)
+            arrival->setEnabled(false);
         q.setErrorString(reason);
         // Last: a handler may close the device.
         emit q.lineLost(reason);
@@ -218,29 +238,36 @@ bool Win32Serial::open(OpenMode mode)
         return false;
     }
     const QString path = devicePath(d->portName);
-    HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()),
-                                GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_OVERLAPPED, nullptr);
+    HANDLE handle =
+        CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         setErrorString(systemError("CreateFileW") + QStringLiteral(" (") + path + u')');
         return false;
     }
-    // Reads return at once with what is queued; writes have no time-out.
+    // A read waits for the first byte without a time-out and ends once the
+    // line has been quiet for a millisecond after it (an interval time-out:
+    // it never ends empty). The form "return at once with what is there,
+    // else wait for the first byte" would answer sooner, but Wine never ends
+    // such a read on a terminal. Writes have no time-out.
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    if (!SetCommTimeouts(handle, &timeouts) || !SetCommMask(handle, EV_RXCHAR)) {
+    timeouts.ReadIntervalTimeout = 1;
+    if (!SetCommTimeouts(handle, &timeouts)) {
         setErrorString(systemError("SetCommTimeouts") + QStringLiteral(" (") + path + u')');
         CloseHandle(handle);
         return false;
     }
     d->handle = handle;
     d->lost = false;
-    d->waitPending = false;
-    d->arrival = new QWinEventNotifier(d->waitOp.ov.hEvent, this);
+    d->readPending = false;
+    d->received.clear();
+    d->arrival = new QWinEventNotifier(d->readOp.ov.hEvent, this);
     connect(d->arrival, &QWinEventNotifier::activated, this, [this] { d->onArrival(); });
     QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    if (d->queued() == 0)
-        d->armArrivalWatch();
+    // Bytes already waiting in the driver complete the first read at once,
+    // without the event ever being waited for: announce them from the loop.
+    if (d->startRead())
+        QMetaObject::invokeMethod(this, &Win32Serial::readyRead, Qt::QueuedConnection);
     return true;
 }
 
@@ -249,13 +276,14 @@ void Win32Serial::close()
     if (!d->isOpen())
         return;
     QIODevice::close();
-    d->cancelPending();
+    d->cancelRead();
     // Possibly closed from inside the notifier's own signal: let it go later.
     d->arrival->setEnabled(false);
     d->arrival->deleteLater();
     d->arrival = nullptr;
     CloseHandle(d->handle);
     d->handle = INVALID_HANDLE_VALUE;
+    d->received.clear();
 }
 
 bool Win32Serial::isSequential() const
@@ -265,10 +293,8 @@ bool Win32Serial::isSequential() const
 
 qint64 Win32Serial::bytesAvailable() const
 {
-    const qint64 level = d->queued();
-    if (level == 0)
-        d->armArrivalWatch();
-    return QIODevice::bytesAvailable() + qMax<qint64>(0, level);
+    d->clearLineErrors();
+    return QIODevice::bytesAvailable() + d->received.size();
 }
 
 qint64 Win32Serial::bytesToWrite() const
@@ -312,25 +338,10 @@ qint64 Win32Serial::readData(char* data, qint64 maxSize)
 {
     if (!d->isOpen())
         return -1;
-    const qint64 level = d->queued();
-    if (level < 0)
-        return -1;
-    const DWORD wanted = static_cast<DWORD>(qMin(level, maxSize));
-    if (wanted == 0) {
-        d->armArrivalWatch();
-        return 0;
-    }
-    DWORD got = 0;
-    if (!ReadFile(d->handle, data, wanted, &got, d->readOp.start())) {
-        if (GetLastError() != ERROR_IO_PENDING ||
-            !GetOverlappedResult(d->handle, &d->readOp.ov, &got, TRUE)) {
-            d->loseLine(systemError("ReadFile"));
-            return -1;
-        }
-    }
-    if (static_cast<qint64>(got) >= level)
-        d->armArrivalWatch();
-    return static_cast<qint64>(got);
+    const qsizetype n = static_cast<qsizetype>(qMin<qint64>(maxSize, d->received.size()));
+    std::memcpy(data, d->received.constData(), static_cast<size_t>(n));
+    d->received.remove(0, n);
+    return n;
 }
 
 qint64 Win32Serial::writeData(const char* data, qint64 size)

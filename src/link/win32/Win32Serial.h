@@ -5,17 +5,18 @@
 // SetCommState, ClearCommError for the queue fill levels, ReadFile and
 // WriteFile for the bytes.
 //
-// Reads never wait: a read takes at most what the driver reports as queued,
-// and the read time-outs are set to "return at once". Writes return when the
-// driver has taken every byte. So that the event loop wakes when bytes
-// arrive (instead of polling the queue), the device is opened for
-// overlapped I/O and keeps one WaitCommEvent for received characters
-// pending while its queue is empty; when that completes the device emits
-// readyRead. Between arrivals nothing runs.
+// Reads never wait: the device keeps one overlapped read pending in the
+// background, which completes when bytes have arrived and the line has been
+// quiet for a millisecond (an interval time-out); the bytes then wait in the
+// device for readers and the device emits readyRead, which is what wakes the
+// event loop. Between arrivals nothing runs. (A wait for received
+// characters, WaitCommEvent, would serve as well on Windows, but Wine cannot
+// wait for events on a terminal, and the tests run the programs under Wine.)
+// Writes return when the driver has taken every byte.
 //
 // When the device goes away (adapter pulled, the far end of a mapped
-// terminal hung up) a failing fill-level query, read or wait emits
-// lineLost once, with the system's error text.
+// terminal hung up) a failing read or fill-level query emits lineLost
+// once, with the system's error text.
 //
 // Everything runs on the thread that opened the device.
 
@@ -48,7 +49,8 @@ public:
     bool open(OpenMode mode) override;
     void close() override;
     bool isSequential() const override;
-    // Bytes in the driver's receive queue (clearing a pending line error).
+    // Bytes received and not read yet. Clears a pending line error of the
+    // driver (ClearCommError).
     qint64 bytesAvailable() const override;
     // Bytes in the driver's transmit queue.
     qint64 bytesToWrite() const override;
