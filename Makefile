@@ -1,6 +1,6 @@
 # The README's commands. Everything goes through CMake presets; this file
 # only strings the steps together.
-.PHONY: all setup configure build test demo asan-test bench fuzz format clean
+.PHONY: all setup configure build test demo asan-test bench fuzz format format-check tidy clean
 
 JOBS ?= $(shell nproc)
 
@@ -41,6 +41,15 @@ fuzz:
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming the files, when a source file is not formatted (CI runs it).
+format-check: setup
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+# clang-tidy with the short list of checks in .clang-tidy.
+tidy: configure
+	@scripts/setup --tidy
+	@scripts/tidy
 
 clean:
 	@rm -rf build build-asan
