@@ -45,6 +45,8 @@
 
 namespace fluxport::zivexport {
 
+struct ValueListKind;
+
 class MeasurementExport
 {
 public:
@@ -76,6 +78,8 @@ public:
     void xziv_ad_4pa(XmlElement* node, qint32 mid);
 
 private:
+    // A solid-fuel, CO or heating-check record (ValueListExport.cpp).
+    void addValueList(XmlElement* node, qint32 mid, const ValueListKind& kind);
     // The value rows of measurement `mid`, in table order.
     std::vector<StoredValue> readValues(qint32 mid);
     // Date and Time of the measurement being exported: the "Zeit" handed in,
