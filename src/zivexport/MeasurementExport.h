@@ -33,7 +33,7 @@
 
 #include "acquisition/XzivState.h"
 #include "acquisition/store/ScratchTables.h"
-#include "zivexport/RingSpaltValues.h"
+#include "zivexport/AnnularGapValues.h"
 #include "zivexport/StoredValue.h"
 #include "zivexport/conv/DateText.h"
 #include "zivexport/document/ZivBuilder.h"
@@ -89,7 +89,7 @@ private:
     acquisition::store::ScratchTables& m_tables;
     const acquisition::XzivState& m_state;
     ZivBuilder& m_builder;
-    RingSpaltValues m_ringSpalt;
+    AnnularGapValues m_ringSpalt;
     const QDateTime* m_zeit = nullptr; // while the overload with "Zeit" runs
 };
 
