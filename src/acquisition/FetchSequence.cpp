@@ -76,8 +76,7 @@ FetchSequence::FetchSequence(link::InstrumentLink& link, store::ScratchTables& t
 {}
 
 bool FetchSequence::xziv_make(const QString& path, const QString& in_file, QString& error_text,
-                              bool only_info, [[maybe_unused]] bool use_cloud,
-                              [[maybe_unused]] bool all)
+                              bool only_info)
 {
     // Every transaction runs the event loop; a second fetch started from an
     // event would work on the same tables and document.

@@ -6,7 +6,7 @@
 //                       status, log, codes);
 //   QString error;
 //   try {
-//       if (fetch.xziv_make(folder, infoFile, error, onlyInfo, false, false))
+//       if (fetch.xziv_make(folder, infoFile, error, onlyInfo))
 //           builder.ziv_write(fetchFile, true, {});
 //       else
 //           ... show `error`, write the failure document ...
@@ -110,10 +110,11 @@ public:
     // keeps its value). `error_text`: empty after the sequence ran to its
     // end, otherwise the reason. `only_info`: instrument information only
     // (an "InstrumentInfo" document; no fuels, customers or measurements).
-    // `use_cloud` and `all` are accepted and ignored.
-    // True when the sequence ran to its end without a shutdown.
-    bool xziv_make(const QString& path, const QString& in_file, QString& error_text, bool only_info,
-                   bool use_cloud, bool all);
+    // (The design's two further flags, use_cloud and all, changed nothing
+    // and are left out.) True when the sequence ran to its end without a
+    // shutdown.
+    bool xziv_make(const QString& path, const QString& in_file, QString& error_text,
+                   bool only_info);
 
     // Forgets the instrument data of the ZIV document read last (state.f):
     // no customers, no installations, no transmission identifier, and the

@@ -177,7 +177,7 @@ struct Rig
 
     bool make(QString& error, bool onlyInfo = false, const QString& inFile = {})
     {
-        return fetch.xziv_make(out.path() + u'/', inFile, error, onlyInfo, false, false);
+        return fetch.xziv_make(out.path() + u'/', inFile, error, onlyInfo);
     }
 
     QStringList wire() const { return instrument->wireLog(); }
@@ -438,7 +438,7 @@ void TestFetchSequence::fetchWithTheExport()
     FetchSequence fetch(rig.link, rig.tables(), rig.state, rig.builder, rig.reader, exporter,
                         rig.status, rig.log, rig.codes);
     QString error;
-    QVERIFY(fetch.xziv_make(rig.out.path(), {}, error, false, false, false));
+    QVERIFY(fetch.xziv_make(rig.out.path(), {}, error, false));
     const QString doc = rig.document();
     // The counts follow the capacities inside Instrument, and the customers
     // follow Instrument: the two of the instrument and one more for the
@@ -558,8 +558,8 @@ void TestFetchSequence::zividCannotBeCreated()
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
     QString error;
-    QVERIFY(rig.fetch.xziv_make(rig.out.filePath(QStringLiteral("no/such/folder/")), {}, error,
-                                true, false, false));
+    QVERIFY(
+        rig.fetch.xziv_make(rig.out.filePath(QStringLiteral("no/such/folder/")), {}, error, true));
     // Without the file the identifier is not asked for.
     QCOMPARE(rig.wire(),
              commands({{"R001", "R001", "R007", "R004", "R301"}, {"R30600000", "R30600001"}}));

@@ -130,7 +130,7 @@ void TestSendFetch::fetchGivesBackWhatWasSent()
                                      noExport, rig.status, rig.log, rig.codes);
     QVERIFY(QDir(rig.dir.path()).mkpath(u"fetch"_s));
     QString error;
-    QVERIFY(fetch.xziv_make(rig.path(u"fetch"_s), QString(), error, false, false, false));
+    QVERIFY(fetch.xziv_make(rig.path(u"fetch"_s), QString(), error, false));
     QCOMPARE(error, QString());
 
     QVERIFY(sameLines(rows(rig.tables.TableKunden, kKundenColumns), kunden));

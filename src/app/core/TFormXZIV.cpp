@@ -47,12 +47,12 @@ void TFormXZIV::disconnectStore() noexcept
 bool TFormXZIV::xziv_make(const QString& path, const QString& in_file, QString& error_text,
                           bool only_info)
 {
-    return m_fetch.xziv_make(path, in_file, error_text, only_info, false, false);
+    return m_fetch.xziv_make(path, in_file, error_text, only_info);
 }
 
 bool TFormXZIV::xziv_write(const QString& name)
 {
-    return zivexport::xziv_write(m_builder, name, true, QString());
+    return zivexport::xziv_write(m_builder, name);
 }
 
 bool TFormXZIV::xziv_write_failure(const QString& name, const QString& txt, bool only_info)

@@ -86,7 +86,7 @@ private slots:
         acquisition::FetchSequence fetch(link, tables, state, builder, reader, exporter, status,
                                          log, codes);
         QString error;
-        QVERIFY2(fetch.xziv_make(m_dir.path(), {}, error, false, false, false), qPrintable(error));
+        QVERIFY2(fetch.xziv_make(m_dir.path(), {}, error, false), qPrintable(error));
         QVERIFY(builder.ziv_write(m_file, true, {}));
     }
 

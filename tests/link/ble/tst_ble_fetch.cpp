@@ -89,7 +89,7 @@ private slots:
         Rig ble;
         QVERIFY(ble.overBluetoothLe());
         QString error = QStringLiteral("old");
-        QVERIFY(ble.fetch.xziv_make(ble.out.path(), {}, error, false, false, false));
+        QVERIFY(ble.fetch.xziv_make(ble.out.path(), {}, error, false));
         QCOMPARE(error, QString());
         QVERIFY(!ble.link.TdaError());
         QVERIFY(!ble.form.bError());
@@ -107,7 +107,7 @@ private slots:
 
         Rig serial;
         QVERIFY(serial.overSerialLine());
-        QVERIFY(serial.fetch.xziv_make(serial.out.path(), {}, error, false, false, false));
+        QVERIFY(serial.fetch.xziv_make(serial.out.path(), {}, error, false));
         QCOMPARE(error, QString());
         QCOMPARE(wire.mid(1, wire.size() - 2), serial.instrument.wireLog());
         QCOMPARE(doc, serial.document());
@@ -126,7 +126,7 @@ private slots:
                         ble.module.dropLink();
                 });
         QString error;
-        QVERIFY(!ble.fetch.xziv_make(ble.out.path(), {}, error, false, false, false));
+        QVERIFY(!ble.fetch.xziv_make(ble.out.path(), {}, error, false));
         QCOMPARE(error, QStringLiteral("Kommunikationsfehler mit dem Messgeraet!"));
         QVERIFY(ble.form.bError());
         QVERIFY(ble.form.disconnectedError());
@@ -150,7 +150,7 @@ private slots:
                         ble.module.dropLink();
                 });
         QString error;
-        ble.fetch.xziv_make(ble.out.path(), {}, error, false, false, false);
+        ble.fetch.xziv_make(ble.out.path(), {}, error, false);
         QVERIFY(ble.form.bError());
         QVERIFY(ble.link.TdaError());
         QCOMPARE(ble.instrument.wireLog().last(), QStringLiteral("R402"));
