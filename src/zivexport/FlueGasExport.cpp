@@ -29,9 +29,7 @@ void MeasurementExport::xziv_ad_oil_gas_measure(const QString& aid, const QStrin
     if (m_state.bShutdown)
         return;
     TZIVOil_Gas_Measurement m;
-    const MeasureStamp stamp = currentStamp();
-    m.Date = stamp.Date;
-    m.Time = stamp.Time;
+    stampRecord(m);
     m.deviceID = m_state.xziv_instr.InstrumentID;
 
     const std::vector<StoredValue> values = readValues(mid);

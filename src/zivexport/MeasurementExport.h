@@ -85,6 +85,13 @@ private:
     // Date and Time of the measurement being exported: the "Zeit" handed in,
     // else that of the row TableMess stands on.
     MeasureStamp currentStamp() const;
+    // The same into the Date and Time of a record.
+    template <class Record> void stampRecord(Record& record) const
+    {
+        const MeasureStamp stamp = currentStamp();
+        record.Date = stamp.Date;
+        record.Time = stamp.Time;
+    }
 
     acquisition::store::ScratchTables& m_tables;
     const acquisition::XzivState& m_state;

@@ -29,9 +29,7 @@ void MeasurementExport::xziv_ad_4pa(XmlElement* node, qint32 mid)
     if (m_state.bShutdown)
         return;
     TZIV4Pa v;
-    const MeasureStamp stamp = currentStamp();
-    v.Date = stamp.Date;
-    v.Time = stamp.Time;
+    stampRecord(v);
     v.deviceID = m_state.xziv_instr.InstrumentID;
     v.card = 0;
     for (const StoredValue& row : readValues(mid)) {

@@ -35,9 +35,7 @@ void MeasurementExport::addValueList(XmlElement* node, qint32 mid, const ValueLi
     if (m_state.bShutdown)
         return;
     TZIVOil_Gas_Measurement m;
-    const MeasureStamp stamp = currentStamp();
-    m.Date = stamp.Date;
-    m.Time = stamp.Time;
+    stampRecord(m);
     if (kind.withInstrumentId)
         m.deviceID = m_state.xziv_instr.InstrumentID;
     for (const StoredValue& v : readValues(mid))

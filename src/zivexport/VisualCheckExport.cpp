@@ -20,9 +20,7 @@ void MeasurementExport::xziv_ad_sicht(XmlElement* node, qint32 mid)
     if (m_state.bShutdown)
         return;
     TZIVViewCtrl v;
-    const MeasureStamp stamp = currentStamp();
-    v.Date = stamp.Date;
-    v.Time = stamp.Time;
+    stampRecord(v);
     v.condition = ResultNotChecked;
     QString comment1;
     QString comment2;
