@@ -30,7 +30,7 @@
 // Progress: setProgress(done, total) over the customer records and
 // measurements the instrument reported (total 0 for instrument information).
 //
-// Shutdown (state.bShutdown set while a transaction waits): customer records
+// Cancel (the request made while a transaction waits): customer records
 // are no longer read and measurements no longer decoded, though "R302" is
 // still sent for each (the instrument expects the whole series); the export
 // and the capacities are skipped; the document still gets the instrument
@@ -58,6 +58,7 @@
 
 #include "acquisition/CustomerLists.h"
 #include "acquisition/XzivState.h"
+#include "common/CancelRequest.h"
 
 #include <QString>
 
@@ -94,13 +95,14 @@ class FetchSequence
 {
 public:
     // Everything is held by reference and must outlive the sequence. The
-    // toolkit is the builder's (ZivBuilder::toolkit()). `tables` must have
+    // toolkit is the builder's (ZivBuilder::toolkit()). `cancel` is only
+    // read. `tables` must have
     // been created (ScratchTables::FormCreate); if not, the fetch creates
     // them in the platform's store folder.
     FetchSequence(link::InstrumentLink& link, store::ScratchTables& tables, XzivState& state,
                   zivexport::ZivBuilder& builder, zivimport::ZivReader& reader,
                   FetchExport& exporter, common::StatusSink& status, common::DiagnosticLog& log,
-                  const common::InstrumentCodes& codes);
+                  const common::InstrumentCodes& codes, const common::CancelRequest& cancel);
     FetchSequence(const FetchSequence&) = delete;
     FetchSequence& operator=(const FetchSequence&) = delete;
 
@@ -144,6 +146,7 @@ private:
     common::StatusSink& m_status;
     common::DiagnosticLog& m_log;
     const common::InstrumentCodes& m_codes;
+    const common::CancelRequest& m_cancel;
 
     CustomerLists m_lists;
     bool m_running = false;

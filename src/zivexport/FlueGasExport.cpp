@@ -26,7 +26,7 @@ QString averagingCodeOf(const std::vector<StoredValue>& values)
 void MeasurementExport::xziv_ad_oil_gas_measure(const QString& aid, const QString& kid,
                                                 XmlElement* node, qint32 mid, qint32 mess_art)
 {
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return;
     TZIVOil_Gas_Measurement m;
     stampRecord(m);

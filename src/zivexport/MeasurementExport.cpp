@@ -7,9 +7,11 @@ namespace fluxport::zivexport {
 using acquisition::store::schema::Messwert;
 
 MeasurementExport::MeasurementExport(acquisition::store::ScratchTables& tables,
-                                     const acquisition::XzivState& state, ZivBuilder& builder)
+                                     const acquisition::XzivState& state, ZivBuilder& builder,
+                                     const common::CancelRequest& cancel)
     : m_tables(tables)
     , m_state(state)
+    , m_cancel(cancel)
     , m_builder(builder)
 {}
 
@@ -21,7 +23,7 @@ void MeasurementExport::beginExport()
 void MeasurementExport::xziv_add_xml_messung(const QString& aid, const QString& kid, qint32 mess_nr,
                                              XmlElement* node, qint32 mid)
 {
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return;
     using K = acquisition::MeasurementKind;
     switch (static_cast<K>(mess_nr)) {

@@ -34,6 +34,7 @@
 
 #include "acquisition/XzivState.h"
 #include "acquisition/store/ScratchTables.h"
+#include "common/CancelRequest.h"
 #include "zivexport/AnnularGapValues.h"
 #include "zivexport/StoredValue.h"
 #include "zivexport/conv/DateText.h"
@@ -52,7 +53,8 @@ class MeasurementExport
 {
 public:
     MeasurementExport(acquisition::store::ScratchTables& tables,
-                      const acquisition::XzivState& state, ZivBuilder& builder);
+                      const acquisition::XzivState& state, ZivBuilder& builder,
+                      const common::CancelRequest& cancel);
 
     // Forgets the annular-gap values read for an earlier export; the next
     // emission-ordinance measurement reads them again. Call at the start of
@@ -96,6 +98,7 @@ private:
 
     acquisition::store::ScratchTables& m_tables;
     const acquisition::XzivState& m_state;
+    const common::CancelRequest& m_cancel;
     ZivBuilder& m_builder;
     AnnularGapValues m_ringSpalt;
     const QDateTime* m_zeit = nullptr; // while the overload with "Zeit" runs

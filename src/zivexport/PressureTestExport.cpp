@@ -26,7 +26,7 @@ qsizetype readingPosition(const QString& name)
 
 void MeasurementExport::xziv_ad_4pa(XmlElement* node, qint32 mid)
 {
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return;
     TZIV4Pa v;
     stampRecord(v);

@@ -32,7 +32,7 @@ constexpr ValueListKind heatingCheck{value_conv_heating, &ZivBuilder::ziv_insert
 
 void MeasurementExport::addValueList(XmlElement* node, qint32 mid, const ValueListKind& kind)
 {
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return;
     TZIVOil_Gas_Measurement m;
     stampRecord(m);

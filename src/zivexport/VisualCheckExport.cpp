@@ -17,7 +17,7 @@ const QString ResultNotOk = QStringLiteral("RES_NOT_OK");
 
 void MeasurementExport::xziv_ad_sicht(XmlElement* node, qint32 mid)
 {
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return;
     TZIVViewCtrl v;
     stampRecord(v);

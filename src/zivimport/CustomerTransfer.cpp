@@ -103,7 +103,8 @@ CustomerTransfer::CustomerTransfer(link::InstrumentLink& link,
                                    acquisition::store::ScratchTables& tables,
                                    acquisition::XzivState& state, ZivReader& reader,
                                    zivexport::ZivBuilder& builder, common::StatusSink& status,
-                                   common::InstrumentCodes codes)
+                                   common::InstrumentCodes codes,
+                                   const common::CancelRequest& cancel)
     : m_link(link)
     , m_tables(tables)
     , m_state(state)
@@ -111,6 +112,7 @@ CustomerTransfer::CustomerTransfer(link::InstrumentLink& link,
     , m_builder(builder)
     , m_status(status)
     , m_codes(std::move(codes))
+    , m_cancel(cancel)
 {}
 
 TransferResult CustomerTransfer::xziv_read(const QString& docFile, const QString& resultFile)
@@ -136,7 +138,7 @@ TransferResult CustomerTransfer::xziv_read(const QString& docFile, const QString
         m_status.setStatus(QString::fromUtf16(texts::kStatusSending));
         m_link.ClearAnswer();
         bool completed = false;
-        if (!m_state.bShutdown)
+        if (!m_cancel.requested())
             completed = xziv_sende_kunden_zum_geraet();
         const bool ok = completed && !stopped();
 
@@ -160,12 +162,12 @@ bool CustomerTransfer::xziv_sende_kunden_zum_geraet()
     // The wake-up's answer and failure do not count: the drain behind it
     // clears the serial link's error latch in either command family.
     m_link.Tda(kWakeUp);
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return false;
     m_link.Clearrs232();
     if (!m_link.flag_nx41_modus()) {
         m_link.Tda(m_codes.serviceCommand());
-        if (m_state.bShutdown)
+        if (m_cancel.requested())
             return false;
         m_link.Clearrs232();
     }
@@ -189,7 +191,7 @@ bool CustomerTransfer::xziv_sende_kunden_zum_geraet()
 
 bool CustomerTransfer::stopped() const
 {
-    return m_link.TdaError() || m_state.bShutdown;
+    return m_link.TdaError() || m_cancel.requested();
 }
 
 bool CustomerTransfer::transact(const QString& command)

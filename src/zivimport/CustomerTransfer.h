@@ -55,12 +55,13 @@
 // whose job frame shows "Lesefehler " + file.
 //
 // Waiting: each transaction lets queued events run (InstrumentLink.h); the
-// program may start closing inside the job (state.bShutdown, TdaError) and
+// program may start closing inside the job (`cancel`, TdaError) and
 // the dialogue stops at its next check. Single-threaded (GUI thread). All
 // references must outlive the transfer; never run two jobs at once.
 
 #include "acquisition/XzivState.h"
 #include "acquisition/store/ScratchTables.h"
+#include "common/CancelRequest.h"
 #include "common/InstrumentCodes.h"
 #include "zivimport/records/RecordRows.h"
 
@@ -105,7 +106,7 @@ public:
     CustomerTransfer(link::InstrumentLink& link, acquisition::store::ScratchTables& tables,
                      acquisition::XzivState& state, ZivReader& reader,
                      zivexport::ZivBuilder& builder, common::StatusSink& status,
-                     common::InstrumentCodes codes);
+                     common::InstrumentCodes codes, const common::CancelRequest& cancel);
 
     // The whole send job (see above). Status texts: "Lese aus Datei.",
     // "Sende Daten zum Geraet.", "Sende Kundendaten.", "Sende Anlage:" + n,
@@ -115,7 +116,7 @@ public:
     // The instrument dialogue over "Kunden" and "Anlagen" as they stand; the
     // link must be open. Sets state.bs_plus to the chosen record form.
     // Returns true when every command completed (the caller still checks
-    // TdaError and state.bShutdown). Leaves the "Kunden" filter off. Throws
+    // TdaError and `cancel`). Leaves the "Kunden" filter off. Throws
     // StoreError.
     bool xziv_sende_kunden_zum_geraet();
 
@@ -133,6 +134,7 @@ private:
     zivexport::ZivBuilder& m_builder;
     common::StatusSink& m_status;
     common::InstrumentCodes m_codes;
+    const common::CancelRequest& m_cancel;
 };
 
 } // namespace fluxport::zivimport

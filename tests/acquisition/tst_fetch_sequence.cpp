@@ -155,7 +155,9 @@ struct Rig
     RecordingExport exporter{state};
     RecordingStatus status;
     common::InstrumentCodes codes = common::InstrumentCodes::defaults();
-    FetchSequence fetch{link, *store.tables, state, builder, reader, exporter, status, log, codes};
+    common::CancelRequest cancel;
+    FetchSequence fetch{link,     *store.tables, state, builder, reader,
+                        exporter, status,        log,   codes,   cancel};
     QTemporaryDir out;
 
     bool attach(const sim::Profile& profile)
@@ -434,9 +436,9 @@ void TestFetchSequence::fetchWithTheExport()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
-    zivexport::CustomerExport exporter(rig.tables(), rig.state, rig.builder);
+    zivexport::CustomerExport exporter(rig.tables(), rig.state, rig.builder, rig.cancel);
     FetchSequence fetch(rig.link, rig.tables(), rig.state, rig.builder, rig.reader, exporter,
-                        rig.status, rig.log, rig.codes);
+                        rig.status, rig.log, rig.codes, rig.cancel);
     QString error;
     QVERIFY(fetch.xziv_make(rig.out.path(), {}, error, false));
     const QString doc = rig.document();
@@ -602,7 +604,7 @@ void TestFetchSequence::shutdownDuringTheFetch()
     QObject::connect(rig.instrument.get(), &sim::Instrument::commandReceived,
                      [&rig](const QString& line) {
                          if (line == u"R30310001")
-                             rig.state.bShutdown = true;
+                             rig.cancel.request();
                      });
     QString error;
     QVERIFY(!rig.make(error));

@@ -127,7 +127,7 @@ void TestSendFetch::fetchGivesBackWhatWasSent()
 
     NoExport noExport;
     acquisition::FetchSequence fetch(rig.link, rig.tables, rig.state, rig.builder, rig.reader,
-                                     noExport, rig.status, rig.log, rig.codes);
+                                     noExport, rig.status, rig.log, rig.codes, rig.cancel);
     QVERIFY(QDir(rig.dir.path()).mkpath(u"fetch"_s));
     QString error;
     QVERIFY(fetch.xziv_make(rig.path(u"fetch"_s), QString(), error, false));

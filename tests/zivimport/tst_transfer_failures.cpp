@@ -356,7 +356,7 @@ void TestTransferFailures::lineDropsMidTransfer()
 void TestTransferFailures::closingBeforeTheDialogue()
 {
     TransferRig rig(sim::defaultProfile(), link::Protocol::nx41);
-    rig.state.bShutdown = true;
+    rig.cancel.request();
     QVERIFY(rig.writeFile(u"send.xml"_s, kDocument));
     const TransferResult r = rig.send(u"send.xml"_s);
     QVERIFY(!r.stateOk);
@@ -387,7 +387,7 @@ void TestTransferFailures::closingDuringTheTransfer()
                      [&](const QString& line) {
                          if (line != closingAt)
                              return;
-                         rig.state.bShutdown = true;
+                         rig.cancel.request();
                          if (latchLinkError)
                              rig.link.setTdaError(true);
                      });

@@ -47,7 +47,7 @@ bool xziv_add_messung(const QString& s, MeasurementContext& ctx, MeasurementSink
     using common::Copy;
     using common::StrInt;
 
-    if (ctx.bShutdown)
+    if (ctx.cancel.requested())
         return false;
     ++ctx.mid;
 

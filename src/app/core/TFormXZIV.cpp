@@ -15,9 +15,10 @@ TFormXZIV::TFormXZIV(link::InstrumentLink& link, common::MessageSink& messages,
     , m_xml(messages)
     , m_builder(m_xml)
     , m_reader(messages)
-    , m_export(m_tables, m_state, m_builder)
-    , m_fetch(m_link, m_tables, m_state, m_builder, m_reader, m_export, m_status, m_log, m_codes)
-    , m_transfer(m_link, m_tables, m_state, m_reader, m_builder, m_status, m_codes)
+    , m_export(m_tables, m_state, m_builder, m_cancel)
+    , m_fetch(m_link, m_tables, m_state, m_builder, m_reader, m_export, m_status, m_log, m_codes,
+              m_cancel)
+    , m_transfer(m_link, m_tables, m_state, m_reader, m_builder, m_status, m_codes, m_cancel)
 {}
 
 TFormXZIV::~TFormXZIV() = default;

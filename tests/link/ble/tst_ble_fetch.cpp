@@ -50,11 +50,12 @@ struct Rig
     zivexport::XmlToolkit toolkit{messages};
     zivexport::ZivBuilder builder{toolkit, [] { return QStringLiteral("guid-1"); }};
     zivimport::ZivReader reader{messages};
-    zivexport::CustomerExport exporter{*store.tables, state, builder};
+    const common::CancelRequest cancel;
+    zivexport::CustomerExport exporter{*store.tables, state, builder, cancel};
     NoStatus status;
     common::InstrumentCodes codes = common::InstrumentCodes::defaults();
     acquisition::FetchSequence fetch{link,     *store.tables, state, builder, reader,
-                                     exporter, status,        log,   codes};
+                                     exporter, status,        log,   codes,   cancel};
     QTemporaryDir out;
 
     bool overBluetoothLe()
