@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tables.xziv_cleardb();
 
     XzivState state;
-    const common::CancelRequest cancel;
+    const fluxport::common::CancelRequest cancel;
     state.bs_plus = nx41 || (settings & 0x02);
 
     static const QRegularExpression known(

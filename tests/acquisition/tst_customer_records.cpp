@@ -63,7 +63,7 @@ private slots:
 private:
     std::unique_ptr<TempStore> m_store;
     XzivState m_state;
-    common::CancelRequest m_cancel;
+    fluxport::common::CancelRequest m_cancel;
     ScriptedInstrument m_instrument;
     store::ScratchTables& tables() { return *m_store->tables; }
 };
@@ -242,7 +242,7 @@ void TestCustomerRecords::testerRecord()
                      {69, QStringLiteral("Köln")},
                      {94, QStringLiteral("0221 555")}},
                     108);
-    xziv_read_tester(2, m_instrument.transaction(), m_state, tables(), m_cancel);
+    xziv_read_tester(2, m_instrument.transaction(), m_state, tables());
     QCOMPARE(m_instrument.commands, strings({"R30600002"}));
     QCOMPARE(
         storedRows(tables().TablePruefer, {"Nr", "Name", "Strasse", "PLZ", "Ort", "Tel", "Email"}),
@@ -254,7 +254,7 @@ void TestCustomerRecords::testerRecord()
 void TestCustomerRecords::testerWithoutAnswer()
 {
     m_state.pruefertab[0].nr = QStringLiteral("old");
-    xziv_read_tester(0, m_instrument.transaction(), m_state, tables(), m_cancel);
+    xziv_read_tester(0, m_instrument.transaction(), m_state, tables());
     // One row whose fields read empty (the store keeps an empty text as null).
     store::Table& pruefer = tables().TablePruefer;
     QCOMPARE(rowCount(pruefer), 1);
@@ -268,7 +268,7 @@ void TestCustomerRecords::testerWithoutAnswer()
 void TestCustomerRecords::testerBeyondTheIndexGrowsIt()
 {
     m_instrument.answers[QStringLiteral("R30601001")] = QStringLiteral("  7Weit");
-    xziv_read_tester(1001, m_instrument.transaction(), m_state, tables(), m_cancel);
+    xziv_read_tester(1001, m_instrument.transaction(), m_state, tables());
     QCOMPARE(m_state.pruefertab.size(), std::size_t(1002));
     QCOMPARE(m_state.pruefertab[1001].nr, QStringLiteral("7"));
     QCOMPARE(m_state.prueferzahl, 1002);

@@ -43,7 +43,7 @@ private:
 
     std::unique_ptr<TempStore> m_store;
     XzivState m_state;
-    common::CancelRequest m_cancel;
+    fluxport::common::CancelRequest m_cancel;
     CustomerLists m_lists;
 };
 
