@@ -8,8 +8,7 @@ namespace fluxport::common {
 
 ConsoleMessageSink::ConsoleMessageSink(bool questionAnswer)
     : m_answer(questionAnswer)
-{
-}
+{}
 
 void ConsoleMessageSink::setStream(QTextStream* stream)
 {
@@ -37,7 +36,8 @@ void printLine(QTextStream* stream, const QString& prefix, const QString& text)
 
 bool ConsoleMessageSink::Question(const QString& s)
 {
-    printLine(m_stream, QStringLiteral("Frage: "), s + (m_answer ? QStringLiteral(" -> Ja") : QStringLiteral(" -> Nein")));
+    printLine(m_stream, QStringLiteral("Frage: "),
+              s + (m_answer ? QStringLiteral(" -> Ja") : QStringLiteral(" -> Nein")));
     return m_answer;
 }
 
