@@ -113,7 +113,7 @@ void CustomerExport::writeFireplace(XmlElement* customer, const QString& kundenn
                                               anlagen.field(Anlagen::BrBauart).asText(),
                                               anlagen.field(Anlagen::AnlagenArt).asText()}));
 
-    const QString aid = anlagennr;
+    const QString& aid = anlagennr;
     const QString kid = anlagen.field(Anlagen::Kundennr).asText();
     // Only the four fields used, in one statement: a filtered walk reads
     // every field of every row.
