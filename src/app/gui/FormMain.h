@@ -84,7 +84,14 @@ private:
     void FormShow();
     void radioBTLEChange();
     void BtnBLEClick();
+    // "Serielle Schnittstelle wählen..." (context menu of "Verbindungstyp",
+    // Ctrl+Shift+P): PortChoiceDialog; the choice goes to the settings and
+    // the link (Session::chooseSerialPort).
+    void chooseSerialPort();
     template <typename Job> void runButtonJob(Job job);
+    // "Messdaten vom Messgerät holen" and "Kundendaten zum Messgerät senden"
+    // are disabled while a job (button or unattended) runs.
+    void setTransferButtonsEnabled(bool enabled);
     void unattendedJobFinished(const JobOutcome& outcome);
     // "Messdaten anzeigen": the viewer of the fetch file, enabled while the
     // file exists (checked when the name changes, after a job and when the
