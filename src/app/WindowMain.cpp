@@ -32,8 +32,9 @@ int main(int argc, char** argv)
         std::fputs(fluxport::app::windowHelp().toLocal8Bit().constData(), stdout);
         return 0;
     case fluxport::app::InfoOption::version:
-        std::fputs(fluxport::app::versionLine(QStringLiteral("fluxportxml")).toLocal8Bit().constData(),
-                   stdout);
+        std::fputs(
+            fluxport::app::versionLine(QStringLiteral("fluxportxml")).toLocal8Bit().constData(),
+            stdout);
         return 0;
     case fluxport::app::InfoOption::none:
         break;

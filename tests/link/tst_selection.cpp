@@ -435,8 +435,8 @@ void TestSelection::chosenPort_data()
     QTest::newRow("chosen port gone") << QList<PortInfo>{} << QStringList{chosen} << false
                                       << QStringList{chosen} << 9600 << false << true;
     QTest::newRow("named line wins")
-        << QList<PortInfo>{} << QStringList() << true
-        << QStringList{QStringLiteral("/dev/pts/7")} << 115200 << true << false;
+        << QList<PortInfo>{} << QStringList() << true << QStringList{QStringLiteral("/dev/pts/7")}
+        << 115200 << true << false;
 }
 
 void TestSelection::chosenPort()

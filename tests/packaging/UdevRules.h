@@ -117,9 +117,10 @@ private:
                 actual = env.contains(key.arg) ? std::optional<QString>(env.value(key.arg))
                                                : std::nullopt;
             else if (key.name == u"ATTR")
-                actual = device.chain.value(0).attributes.contains(key.arg)
-                             ? std::optional<QString>(device.chain.value(0).attributes.value(key.arg))
-                             : std::nullopt;
+                actual =
+                    device.chain.value(0).attributes.contains(key.arg)
+                        ? std::optional<QString>(device.chain.value(0).attributes.value(key.arg))
+                        : std::nullopt;
             else if (key.name == u"ATTRS") {
                 parentKeys.append(key);
                 continue;

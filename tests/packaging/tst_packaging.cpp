@@ -102,8 +102,7 @@ FakeDevice ttyOf(const QString& vendor, const QString& product, const QString& a
         {u"tty"_s, {{u"dev"_s, u"188:0"_s}}},
         {u"usb-serial"_s, {{u"port_number"_s, u"0"_s}}},
         {u"usb"_s, {{u"bInterfaceNumber"_s, u"00"_s}}},
-        {u"usb"_s,
-         {{u"idVendor"_s, vendor}, {u"idProduct"_s, product}, {u"serial"_s, u"0001"_s}}},
+        {u"usb"_s, {{u"idVendor"_s, vendor}, {u"idProduct"_s, product}, {u"serial"_s, u"0001"_s}}},
     };
     return device;
 }
@@ -176,8 +175,7 @@ void TestPackaging::programsAnswerWithoutDisplay()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.err, QString());
     if (expected.isEmpty()) {
-        QVERIFY2(r.out.contains(u"--help"_s) && r.out.contains(u"--version"_s),
-                 qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"--help"_s) && r.out.contains(u"--version"_s), qPrintable(r.out));
         QVERIFY2(r.out.contains(u"-V"_s), qPrintable(r.out));
     } else {
         QCOMPARE(r.out, expected);
@@ -271,8 +269,8 @@ void TestPackaging::desktopEntry()
 void TestPackaging::metainfo()
 {
     const QString file = sourcePath(u"packaging/linux/"_s + kAppId + u".metainfo.xml"_s);
-    const Run r = run(u"appstreamcli"_s, {u"validate"_s, u"--no-net"_s, u"--pedantic"_s,
-                                          u"--no-color"_s, file});
+    const Run r = run(u"appstreamcli"_s,
+                      {u"validate"_s, u"--no-net"_s, u"--pedantic"_s, u"--no-color"_s, file});
     QVERIFY2(r.finished, qPrintable(r.err));
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
     // Not even a pedantic remark.
@@ -315,8 +313,7 @@ void TestPackaging::udevRule_data()
             << ttyOf(vendor, product, u"remove"_s) << false << false;
     }
     QTest::newRow("other CP210x (10c4:ea60)") << ttyOf(u"10c4"_s, u"ea60"_s) << false << false;
-    QTest::newRow("other vendor, same product")
-        << ttyOf(u"0403"_s, u"8310"_s) << false << false;
+    QTest::newRow("other vendor, same product") << ttyOf(u"0403"_s, u"8310"_s) << false << false;
     QTest::newRow("FTDI (0403:6001)") << ttyOf(u"0403"_s, u"6001"_s) << false << false;
     FakeDevice plain;
     plain.chain = {{u"tty"_s, {}}};

@@ -88,7 +88,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.version) {
-        std::printf("fluxport-sim %s\n", fluxport::common::programVersion().toLocal8Bit().constData());
+        std::printf("fluxport-sim %s\n",
+                    fluxport::common::programVersion().toLocal8Bit().constData());
         return 0;
     }
     const std::optional<Profile> profile = profileForOptions(options, &error);

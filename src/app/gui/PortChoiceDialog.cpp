@@ -25,8 +25,8 @@ enum PortColumn { colDevice, colDescription, colUsbId, colSerialNumber, colUsbSe
 QString portProtocolText(link::Protocol protocol)
 {
     const link::ProtocolFacts& facts = link::protocolFacts(protocol);
-    const QString family = protocol == link::Protocol::nx41 ? QStringLiteral("NX41")
-                                                            : QStringLiteral("ältere Geräte");
+    const QString family =
+        protocol == link::Protocol::nx41 ? QStringLiteral("NX41") : QStringLiteral("ältere Geräte");
     return QStringLiteral("%1 (%2 bit/s)").arg(family).arg(facts.baud);
 }
 
@@ -34,7 +34,8 @@ QString currentPortText(const std::optional<link::PortOverride>& current)
 {
     if (!current)
         return QStringLiteral("Zur Zeit: keine, nur die USB-Suche.");
-    return QStringLiteral("Zur Zeit: %1, %2.").arg(current->device, portProtocolText(current->protocol));
+    return QStringLiteral("Zur Zeit: %1, %2.")
+        .arg(current->device, portProtocolText(current->protocol));
 }
 
 } // namespace
