@@ -147,8 +147,8 @@ private:
 
     void parse(const QString& text)
     {
-        static const QRegularExpression keyPattern(
-            QStringLiteral(R"(^\s*([A-Z_]+)(?:\{([^}]*)\})?\s*(==|!=|\+=|-=|:=|=)\s*"([^"]*)"\s*$)"));
+        static const QRegularExpression keyPattern(QStringLiteral(
+            "^\\s*([A-Z_]+)(?:\\{([^}]*)\\})?\\s*(==|!=|\\+=|-=|:=|=)\\s*\"([^\"]*)\"\\s*$"));
         static const QSet<QString> known{QStringLiteral("ACTION"), QStringLiteral("SUBSYSTEM"),
                                          QStringLiteral("ENV"),    QStringLiteral("ATTR"),
                                          QStringLiteral("ATTRS"),  QStringLiteral("TAG"),

@@ -221,7 +221,7 @@ void TestPackaging::manPagesNameEveryOption()
     QString page = QString::fromUtf8(readAll(manPage(program)));
     page.replace(u"\\-"_s, u"-"_s);
 
-    static const QRegularExpression longOption(QStringLiteral(R"((?<![\w-])--[a-z][a-z0-9-]*)"));
+    static const QRegularExpression longOption(QStringLiteral("(?<![\\w-])--[a-z][a-z0-9-]*"));
     QStringList options;
     for (const QRegularExpressionMatch& m : longOption.globalMatch(help.out))
         options.append(m.captured());
@@ -274,7 +274,7 @@ void TestPackaging::metainfo()
     QVERIFY2(r.finished, qPrintable(r.err));
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
     // Not even a pedantic remark.
-    static const QRegularExpression issue(QStringLiteral(R"(^[EWIP]: )"),
+    static const QRegularExpression issue(QStringLiteral("^[EWIP]: "),
                                           QRegularExpression::MultilineOption);
     QVERIFY2(!issue.match(r.out + r.err).hasMatch(), qPrintable(r.out + r.err));
     const QString text = QString::fromUtf8(readAll(file));
@@ -287,10 +287,11 @@ void TestPackaging::versionsAgree()
 {
     const QString metainfo =
         QString::fromUtf8(readAll(sourcePath(u"packaging/linux/"_s + kAppId + u".metainfo.xml"_s)));
-    static const QRegularExpression release(QStringLiteral(R"(<release version="([^"]+)")"));
+    static const QRegularExpression release(QStringLiteral("<release version=\"([^\"]+)\""));
     QCOMPARE(release.match(metainfo).captured(1), kVersion);
 
-    const QString changelog = QString::fromUtf8(readAll(sourcePath(u"packaging/debian/changelog"_s)));
+    const QString changelog =
+        QString::fromUtf8(readAll(sourcePath(u"packaging/debian/changelog"_s)));
     QVERIFY2(changelog.startsWith(u"fluxportxml ("_s + kVersion + u") "_s),
              qPrintable(changelog.section(u'\n', 0, 0)));
 }
