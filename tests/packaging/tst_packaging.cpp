@@ -314,6 +314,10 @@ void TestPackaging::udevRule_data()
             << ttyOf(vendor, product, u"remove"_s) << false << false;
     }
     QTest::newRow("other CP210x (10c4:ea60)") << ttyOf(u"10c4"_s, u"ea60"_s) << false << false;
+    QTest::newRow("neighbouring product (10c4:8311)")
+        << ttyOf(u"10c4"_s, u"8311"_s) << false << false;
+    QTest::newRow("neighbouring product (10c4:830e)")
+        << ttyOf(u"10c4"_s, u"830e"_s) << false << false;
     QTest::newRow("other vendor, same product") << ttyOf(u"0403"_s, u"8310"_s) << false << false;
     QTest::newRow("FTDI (0403:6001)") << ttyOf(u"0403"_s, u"6001"_s) << false << false;
     FakeDevice plain;
