@@ -3,6 +3,7 @@
 // --list-ports and the summary line after a successful job. Time comes from
 // a fake clock.
 
+#include "app/core/ConsoleMessages.h"
 #include "app/core/ConsoleProgress.h"
 #include "app/core/JobSummary.h"
 #include "app/core/PortListText.h"
@@ -118,6 +119,37 @@ private slots:
         text.clear();
         progress.clear();
         QCOMPARE(text, QString());
+    }
+
+    void messagesClearTheLine_data()
+    {
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("all") << false;
+        QTest::newRow("quiet") << true;
+    }
+    // A message stands on a line of its own; quiet leaves only the errors.
+    void messagesClearTheLine()
+    {
+        QFETCH(bool, quiet);
+        QString text;
+        QTextStream out(&text);
+        ConsoleProgress progress(out, [] { return qint64(0); });
+        common::ConsoleMessageSink console;
+        console.setStream(&out);
+        ConsoleMessages messages(console, &progress, quiet);
+
+        progress.setStatus(u"Kunden: 1"_s);
+        messages.ShowInfo(u"Keine Antwort vom Messgerät"_s);
+        messages.ShowError(u"1. 2.  Kommunikationsfehler 2 mit dem Messgerät!"_s);
+        QVERIFY(messages.Question(u"Senden?"_s));
+
+        const QString line = u"\rKunden: 1"_s + kErase + u"\r"_s + kErase;
+        if (quiet)
+            QCOMPARE(text, line + u"Fehler: 1. 2.  Kommunikationsfehler 2 mit dem Messgerät!\n"_s);
+        else
+            QCOMPARE(text, line + u"Hinweis: Keine Antwort vom Messgerät\n"
+                                  u"Fehler: 1. 2.  Kommunikationsfehler 2 mit dem Messgerät!\n"
+                                  u"Frage: Senden? -> Ja\n"_s);
     }
 
     void portList_data()
