@@ -4,6 +4,7 @@
 // made-up list of ports.
 
 #include "app/core/ConsoleTool.h"
+#include "common/MessageSink.h"
 #include "common/Settings.h"
 #include "common/Version.h"
 #include "simulator/BuiltinProfiles.h"
