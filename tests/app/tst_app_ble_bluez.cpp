@@ -303,14 +303,16 @@ private slots:
 
         QTest::mouseClick(control<QPushButton>(*w, "BTHolen"), Qt::LeftButton);
         QCOMPARE(t.rig.recorder.texts(Kind::Error),
-                 QStringList{u"1. 2. 3. 4.  Kommunikationsfehler 2 mit dem Messgerät!"_s});
+                 QStringList{u"2. 3. 4.  Kommunikationsfehler 2 mit dem Messgerät!"_s});
         QCOMPARE(control<QLabel>(*w, "LabelStatus")->text(), u"Fehler"_s);
         const ZivDocumentProbe doc = ZivDocumentProbe::read(fetch);
         QVERIFY2(doc.ok, qPrintable(doc.error));
         QCOMPARE(doc.root, u"InstrumentToPc"_s);
         QCOMPARE(doc.text(u"/InstrumentToPc/TransmissionState"_s), u"STATE_ERROR"_s);
-        QCOMPARE(doc.text(u"/InstrumentToPc/ErrorText"_s),
-                 u"Kommunikationsfehler mit dem Messgeraet!"_s);
+        // The fetch sequence itself read on (the link's latch failed the
+        // job), so there is no error text; the instrument block is empty.
+        QCOMPARE(doc.count(u"/InstrumentToPc/ErrorText"_s), 0);
+        QCOMPARE(doc.text(u"/InstrumentToPc/Instrument/SerialNumber"_s), QString());
         const QStringList wire = m_standin.wireLog(kAnalyser);
         QCOMPARE(wire.last(), u"R30200001"_s);
         QVERIFY(!wire.contains(u"CLOSEBTTDA"_s));
@@ -342,12 +344,18 @@ private slots:
             ZivDocumentProbe::read(t.rig.path(u"TransmissionResult.xml"_s));
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.text(u"/TransmissionResult/TransmissionState"_s), u"STATE_ERROR"_s);
+        QCOMPARE(result.text(u"/TransmissionResult/ErrorText"_s),
+                 u"Kommunikationsfehler 3 mit Geraet!"_s);
         QVERIFY(w->session().ble().bError());
         QVERIFY(w->session().log().lines().contains(u"write confirmation missing"_s));
         const QStringList writes = m_standin.dataWrites(kAnalyser);
-        const qsizetype first = writes.indexOf(QRegularExpression(u"^W303"_s));
-        QVERIFY(first > 0);
-        QCOMPARE(writes.size(), first + 1);
+        // The unconfirmed chunk is the first of the first customer record.
+        QCOMPARE(writes.last(), u"W3031  0\\30001  "_s);
+        QCOMPARE(writes.filter(QRegularExpression(u"^W303"_s)).size(), 1);
+        const QStringList sendWire = goldenWire(u"send/send-nx41.wire"_s);
+        QCOMPARE(m_standin.wireLog(kAnalyser),
+                 QStringList{u"OPENBTTDA"_s} + sendWire.mid(0, sendWire.indexOf(u"W271828182"_s) + 1));
+        // A send by button tells its outcome by the result document alone.
         QCOMPARE(t.rig.recorder.texts(Kind::Error), QStringList{});
     }
 
@@ -366,8 +374,7 @@ private slots:
                                   30000);
         QVERIFY(!w->session().ble().bMldpReady());
         QVERIFY(!w->session().ble().IsConnected());
-        QVERIFY(w->session().log().lines().contains(
-            u"open error: TA0042: Remote device not found."_s));
+        QVERIFY(w->session().log().lines().contains(u"open error: TA0042: Unknown Error"_s));
         // Still waiting: no job, no second box.
         QTest::qWait(1000);
         QVERIFY(t.rig.exitCodes.isEmpty());

@@ -175,6 +175,19 @@ private slots:
         QVERIFY(link.messages.entries().isEmpty());
     }
 
+    // The system's daemon keeps a link until it is told otherwise: a
+    // transport that goes away ends its link.
+    void transportEndsItsLinkWhenDestroyed()
+    {
+        {
+            Link link;
+            discover(link.transport, 300);
+            QVERIFY(link.openAnalyser());
+            QVERIFY(!m_standin.calls().contains(u"Device1.Disconnect TA0042"_s));
+        }
+        QTRY_VERIFY(m_standin.calls().contains(u"Device1.Disconnect TA0042"_s));
+    }
+
     // A write command goes out in chunks of 16 characters, each waited for
     // while its confirmation comes late; the terminator alone is not.
     void writeCommandInConfirmedChunks()
