@@ -68,6 +68,22 @@ struct BluezWindow
         return QTest::qWaitFor([&w] { return ready(w); }, 30000);
     }
     QString boxes() const { return rig.recorder.texts(Kind::Error).join(u" | "); }
+    // The fetch file out/fetch.xml, chosen as a previous run left it.
+    QString chooseFetchFile()
+    {
+        QDir().mkpath(rig.path(u"out"_s));
+        const QString fetch = rig.path(u"out/fetch.xml"_s);
+        rig.store(u"VON"_s, fetch);
+        return fetch;
+    }
+    // The golden customer document, chosen as the send file; false when it
+    // cannot be copied.
+    bool chooseSendFile()
+    {
+        const QString document = rig.path(u"send-customers.xml"_s);
+        rig.store(u"ZUM"_s, document);
+        return QFile::copy(goldenPath(u"send/send-customers.xml"_s), document);
+    }
 };
 
 // The command lines of a golden wire file.
@@ -110,6 +126,13 @@ class TestAppBleBluez : public QObject
 
     StandinRig m_standin;
 
+    // TA0042 serving the small NX41 of the golden files.
+    bool addGoldenAnalyser()
+    {
+        return m_standin.addDevice(u"TA0042"_s, kAnalyser, u"analyser"_s,
+                                   goldenPath(u"small-nx41.json"_s));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -148,8 +171,8 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(w->session().log().lines().contains(u"discovery end"_s), 20000);
         const QStringList log = w->session().log().lines();
-        for (const QString& name : {u"Kettle"_s, u"TA0042"_s, u"ta0043"_s, u"TA00441"_s,
-                                    u"NK0001"_s, u"GA1234"_s})
+        for (const QString& name :
+             {u"Kettle"_s, u"TA0042"_s, u"ta0043"_s, u"TA00441"_s, u"NK0001"_s, u"GA1234"_s})
             QVERIFY2(log.contains(u"discovery device: "_s + name), qPrintable(name));
         QVERIFY(log.contains(u"1:Generic Attribute:{00001801-0000-1000-8000-00805F9B34FB}"_s) ||
                 log.contains(u"2:Generic Attribute:{00001801-0000-1000-8000-00805F9B34FB}"_s));
@@ -166,12 +189,9 @@ private slots:
     // most, and the answers come back in notifications of 20 bytes at most.
     void fetchByButton()
     {
-        QVERIFY(m_standin.addDevice(u"TA0042"_s, kAnalyser, u"analyser"_s,
-                                    goldenPath(u"small-nx41.json"_s)));
+        QVERIFY(addGoldenAnalyser());
         BluezWindow t;
-        QVERIFY(QDir().mkpath(t.rig.path(u"out"_s)));
-        const QString fetch = t.rig.path(u"out/fetch.xml"_s);
-        t.rig.store(u"VON"_s, fetch);
+        const QString fetch = t.chooseFetchFile();
         auto w = t.open();
         QVERIFY(t.showAndConnect(*w));
 
@@ -204,8 +224,7 @@ private slots:
     // document equals the serial line's byte for byte.
     void unattendedFetch()
     {
-        QVERIFY(m_standin.addDevice(u"TA0042"_s, kAnalyser, u"analyser"_s,
-                                    goldenPath(u"small-nx41.json"_s)));
+        QVERIFY(addGoldenAnalyser());
         BluezWindow t;
         QVERIFY(QDir().mkpath(t.rig.path(u"out"_s)));
         const QString info = t.rig.path(u"info.xml"_s);
@@ -232,22 +251,18 @@ private slots:
     // result document.
     void sendByButton()
     {
-        QVERIFY(m_standin.addDevice(u"TA0042"_s, kAnalyser, u"analyser"_s,
-                                    goldenPath(u"small-nx41.json"_s)));
+        QVERIFY(addGoldenAnalyser());
         QVERIFY(m_standin.setConfirmations(u"confirm"_s, 5));
         BluezWindow t;
-        const QString document = t.rig.path(u"send-customers.xml"_s);
-        QVERIFY(QFile::copy(goldenPath(u"send/send-customers.xml"_s), document));
-        t.rig.store(u"ZUM"_s, document);
+        QVERIFY(t.chooseSendFile());
         auto w = t.open();
         QVERIFY(t.showAndConnect(*w));
 
         QTest::mouseClick(control<QPushButton>(*w, "BTSenden"), Qt::LeftButton);
         QCOMPARE(t.rig.recorder.texts(Kind::Question).size(), 1);
         QVERIFY2(t.rig.recorder.texts(Kind::Error).isEmpty(), qPrintable(t.boxes()));
-        const QString diff =
-            firstDifference(contents(goldenPath(u"send/TransmissionResult.xml"_s)),
-                            contents(t.rig.path(u"TransmissionResult.xml"_s)));
+        const QString diff = firstDifference(contents(goldenPath(u"send/TransmissionResult.xml"_s)),
+                                             contents(t.rig.path(u"TransmissionResult.xml"_s)));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
         const QStringList wire = m_standin.wireLog(kAnalyser);
         QCOMPARE(wire, QStringList{u"OPENBTTDA"_s} + goldenWire(u"send/send-nx41.wire"_s) +
@@ -267,8 +282,7 @@ private slots:
         auto w = t.open();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QCOMPARE(t.rig.recorder.texts(Kind::Info),
-                 QStringList{u"Bitte Bluetooth einschalten!"_s});
+        QCOMPARE(t.rig.recorder.texts(Kind::Info), QStringList{u"Bitte Bluetooth einschalten!"_s});
         QVERIFY(!m_standin.calls().contains(u"Adapter1.StartDiscovery"_s));
         QTest::mouseClick(control<QPushButton>(*w, "BTHolen"), Qt::LeftButton);
         QCOMPARE(t.rig.recorder.texts(Kind::Error),
@@ -291,12 +305,9 @@ private slots:
     // that the connection was lost and empties the list.
     void linkLostDuringFetch()
     {
-        QVERIFY(m_standin.addDevice(u"TA0042"_s, kAnalyser, u"analyser"_s,
-                                    goldenPath(u"small-nx41.json"_s)));
+        QVERIFY(addGoldenAnalyser());
         BluezWindow t;
-        QVERIFY(QDir().mkpath(t.rig.path(u"out"_s)));
-        const QString fetch = t.rig.path(u"out/fetch.xml"_s);
-        t.rig.store(u"VON"_s, fetch);
+        const QString fetch = t.chooseFetchFile();
         auto w = t.open();
         QVERIFY(t.showAndConnect(*w));
         QVERIFY(m_standin.setDropOn(kAnalyser, u"R30200001"_s));
@@ -329,13 +340,10 @@ private slots:
     // reaches the instrument.
     void confirmationsNeverCome()
     {
-        QVERIFY(m_standin.addDevice(u"TA0042"_s, kAnalyser, u"analyser"_s,
-                                    goldenPath(u"small-nx41.json"_s)));
+        QVERIFY(addGoldenAnalyser());
         QVERIFY(m_standin.setConfirmations(u"never"_s, 0, u"W303"_s));
         BluezWindow t;
-        const QString document = t.rig.path(u"send-customers.xml"_s);
-        QVERIFY(QFile::copy(goldenPath(u"send/send-customers.xml"_s), document));
-        t.rig.store(u"ZUM"_s, document);
+        QVERIFY(t.chooseSendFile());
         auto w = t.open();
         QVERIFY(t.showAndConnect(*w));
 
@@ -354,7 +362,8 @@ private slots:
         QCOMPARE(writes.filter(QRegularExpression(u"^W303"_s)).size(), 1);
         const QStringList sendWire = goldenWire(u"send/send-nx41.wire"_s);
         QCOMPARE(m_standin.wireLog(kAnalyser),
-                 QStringList{u"OPENBTTDA"_s} + sendWire.mid(0, sendWire.indexOf(u"W271828182"_s) + 1));
+                 QStringList{u"OPENBTTDA"_s} +
+                     sendWire.mid(0, sendWire.indexOf(u"W271828182"_s) + 1));
         // A send by button tells its outcome by the result document alone.
         QCOMPARE(t.rig.recorder.texts(Kind::Error), QStringList{});
     }

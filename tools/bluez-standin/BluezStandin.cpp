@@ -96,9 +96,8 @@ bool BluezStandin::addDevice(const QString& name, const QString& address, const 
             return false;
         }
     }
-    m_devices.push_back(std::make_unique<RemoteDevice>(name, address, deviceKind,
-                                                       std::move(instrument), m_scenario, m_bus,
-                                                       m_calls));
+    m_devices.push_back(std::make_unique<RemoteDevice>(
+        name, address, deviceKind, std::move(instrument), m_scenario, m_bus, m_calls));
     return true;
 }
 
@@ -207,7 +206,8 @@ void BluezStandin::propertiesCall(const QDBusMessage& call)
         known = device->properties(call.path(), interface, &properties);
     }
     if (!known) {
-        m_bus.error(call, error::unknownInterface, QStringLiteral("No such interface: ") + interface);
+        m_bus.error(call, error::unknownInterface,
+                    QStringLiteral("No such interface: ") + interface);
         return;
     }
     const QString member = call.member();
@@ -230,8 +230,7 @@ void BluezStandin::propertiesCall(const QDBusMessage& call)
             m_bus.reply(call);
             return;
         }
-        m_bus.error(call, error::notPermitted,
-                    QStringLiteral("Property not settable: ") + name);
+        m_bus.error(call, error::notPermitted, QStringLiteral("Property not settable: ") + name);
     } else {
         m_bus.error(call, error::unknownMethod, member);
     }
@@ -263,8 +262,7 @@ void BluezStandin::adapterCall(const QDBusMessage& call)
         }
     } else if (member == QLatin1String("StopDiscovery")) {
         if (!m_discovering) {
-            m_bus.error(call, error::failed,
-                        QStringLiteral("No discovery started"));
+            m_bus.error(call, error::failed, QStringLiteral("No discovery started"));
             return;
         }
         setDiscovering(false);
@@ -273,8 +271,7 @@ void BluezStandin::adapterCall(const QDBusMessage& call)
         const QString path = qvariant_cast<QDBusObjectPath>(call.arguments().value(0)).path();
         RemoteDevice* device = deviceAt(path);
         if (!device || device->path() != path) {
-            m_bus.error(call, error::doesNotExist,
-                        QStringLiteral("Does Not Exist"));
+            m_bus.error(call, error::doesNotExist, QStringLiteral("Does Not Exist"));
             return;
         }
         device->vanish();

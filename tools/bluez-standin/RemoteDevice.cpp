@@ -16,7 +16,6 @@ const QString kGenericAttribute = QStringLiteral("00001801-0000-1000-8000-00805f
 const QString kDeviceInformation = QStringLiteral("0000180a-0000-1000-8000-00805f9b34fb");
 const QString kClientConfiguration = QStringLiteral("00002902-0000-1000-8000-00805f9b34fb");
 
-
 // Steps of a connection, in milliseconds: long enough to come in separate
 // event-loop turns of the program under test, short enough for tests.
 constexpr int kLinkUpMs = 10;
@@ -216,9 +215,9 @@ bool RemoteDevice::properties(const QString& objectPath, const QString& interfac
                     *properties = {{QStringLiteral("UUID"), descriptor.uuid},
                                    {QStringLiteral("Characteristic"),
                                     QVariant::fromValue(QDBusObjectPath(characteristic.path))},
-                                   {QStringLiteral("Value"),
-                                    characteristic.notifying ? QByteArray("\x01\x00", 2)
-                                                             : QByteArray("\x00\x00", 2)}};
+                                   {QStringLiteral("Value"), characteristic.notifying
+                                                                 ? QByteArray("\x01\x00", 2)
+                                                                 : QByteArray("\x00\x00", 2)}};
                     return true;
                 }
             }
@@ -258,7 +257,8 @@ void RemoteDevice::handle(const QDBusMessage& call)
             m_bus.reply(call);
         } else if (member == QLatin1String("Pair")) {
             if (m_kind == DeviceKind::NeedsPairing) {
-                m_bus.error(call, error::authenticationFailed, QStringLiteral("Authentication Failed"));
+                m_bus.error(call, error::authenticationFailed,
+                            QStringLiteral("Authentication Failed"));
                 return;
             }
             m_paired = true;
@@ -272,8 +272,8 @@ void RemoteDevice::handle(const QDBusMessage& call)
         return;
     }
     QString descriptorPath;
-    Characteristic* characteristic = m_resolved ? characteristicAt(call.path(), &descriptorPath)
-                                                : nullptr;
+    Characteristic* characteristic =
+        m_resolved ? characteristicAt(call.path(), &descriptorPath) : nullptr;
     if (!characteristic) {
         m_bus.error(call, error::unknownMethod, QStringLiteral("No such method: ") + member);
         return;
@@ -295,7 +295,8 @@ void RemoteDevice::connectCall(const QDBusMessage& call)
         const bool pairing = m_kind == DeviceKind::NeedsPairing;
         QTimer::singleShot(kRefuseMs, this, [this, call, pairing] {
             if (pairing)
-                m_bus.error(call, error::authenticationFailed, QStringLiteral("Authentication Failed"));
+                m_bus.error(call, error::authenticationFailed,
+                            QStringLiteral("Authentication Failed"));
             else
                 m_bus.error(call, error::failed, QStringLiteral("le-connection-abort-by-local"));
         });
@@ -331,9 +332,9 @@ void RemoteDevice::resolveServices(int generation)
             }
         }
     }
-    m_bus.propertiesChanged(m_path, iface::device,
-                            {{QStringLiteral("UUIDs"), serviceUuids()},
-                             {QStringLiteral("ServicesResolved"), true}});
+    m_bus.propertiesChanged(
+        m_path, iface::device,
+        {{QStringLiteral("UUIDs"), serviceUuids()}, {QStringLiteral("ServicesResolved"), true}});
 }
 
 void RemoteDevice::endLink()
@@ -418,8 +419,7 @@ void RemoteDevice::descriptorCall(const Characteristic& characteristic, const QD
                                                     : QByteArray("\x00\x00", 2)});
     } else if (member == QLatin1String("WriteValue")) {
         // BlueZ reserves the client configuration to StartNotify/StopNotify.
-        m_bus.error(call, error::notPermitted,
-                    QStringLiteral("Write not permitted"));
+        m_bus.error(call, error::notPermitted, QStringLiteral("Write not permitted"));
     } else {
         m_bus.error(call, error::notSupported, QStringLiteral("Operation is not supported"));
     }

@@ -24,8 +24,8 @@
 #include "Scenario.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QStringList>

@@ -71,8 +71,7 @@ int main(int argc, char** argv)
     }
     BluezStandin standin(bus, options.scenario);
     for (const DeviceOption& device : std::as_const(options.devices)) {
-        if (!standin.addDevice(device.name, device.address, device.kind, device.profile,
-                               &error)) {
+        if (!standin.addDevice(device.name, device.address, device.kind, device.profile, &error)) {
             printError(error);
             return 2;
         }

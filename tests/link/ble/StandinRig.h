@@ -68,7 +68,10 @@ public:
     {
         return call(QStringLiteral("SetReachable"), {address, reachable});
     }
-    QStringList wireLog(const QString& address) { return strings(QStringLiteral("WireLog"), address); }
+    QStringList wireLog(const QString& address)
+    {
+        return strings(QStringLiteral("WireLog"), address);
+    }
     QStringList dataWrites(const QString& address)
     {
         return strings(QStringLiteral("DataWrites"), address);

@@ -53,10 +53,9 @@ struct Link
 QStringList discover(QtBleTransport& transport, int timeoutMs)
 {
     QStringList names;
-    QObject::connect(&transport, &BleTransport::deviceDiscovered, &transport,
-                     [&names](const BleDeviceInfo& device) {
-                         names << device.name + u'=' + device.address;
-                     });
+    QObject::connect(
+        &transport, &BleTransport::deviceDiscovered, &transport,
+        [&names](const BleDeviceInfo& device) { names << device.name + u'=' + device.address; });
     QSignalSpy finished(&transport, &BleTransport::discoveryFinished);
     if (!transport.startDiscovery(timeoutMs))
         return {u"<not started>"_s};
@@ -110,9 +109,9 @@ private slots:
     {
         QVERIFY(m_standin.addDevice(u"NK0001"_s, kSecond));
         QtBleTransport transport;
-        QCOMPARE(discover(transport, 1000),
-                 (QStringList{u"TA0042="_s + kAnalyser, u"Kettle="_s + kOther,
-                              u"NK0001="_s + kSecond}));
+        QCOMPARE(
+            discover(transport, 1000),
+            (QStringList{u"TA0042="_s + kAnalyser, u"Kettle="_s + kOther, u"NK0001="_s + kSecond}));
         const QStringList calls = m_standin.calls();
         QCOMPARE(calls.filter(u"Adapter1."_s),
                  (QStringList{u"Adapter1.SetDiscoveryFilter"_s, u"Adapter1.StartDiscovery"_s,
@@ -252,8 +251,7 @@ private slots:
         QVERIFY(!link.form.bError());
         link.form.setDisconnectedError(false);
         QCOMPARE(link.form.BTTDA(u"R301"_s, false), u"00012000080001200003"_s);
-        QCOMPARE(m_standin.wireLog(kAnalyser),
-                 (QStringList{u"R001"_s, u"R004"_s, u"R301"_s}));
+        QCOMPARE(m_standin.wireLog(kAnalyser), (QStringList{u"R001"_s, u"R004"_s, u"R301"_s}));
         QVERIFY(link.log.lines().contains(u"disconnected"_s));
     }
 
