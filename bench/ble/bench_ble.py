@@ -51,14 +51,20 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Config
 
 
 def stop(process):
-    if process.poll() is not None:
-        return
+    """Ends `process`; its processor time (user + system) in seconds, or None."""
+    if process.returncode is not None:
+        return None
     process.send_signal(signal.SIGTERM)
-    try:
-        process.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+        if pid:
+            process.returncode = os.waitstatus_to_exitcode(status)
+            return usage.ru_utime + usage.ru_stime
+        time.sleep(0.05)
+    process.kill()
+    process.wait()
+    return None
 
 
 def main():
@@ -116,7 +122,8 @@ def main():
             raise
         wall = time.monotonic() - started
         window.returncode = os.waitstatus_to_exitcode(status)
-        stop(standin)
+        standin_cpu = stop(standin)
+        bus_cpu = stop(bus)
         with open(summary) as f:
             totals = json.load(f)["TA0042"]
     finally:
@@ -134,6 +141,8 @@ def main():
                                 totals["notifications"], args.notify_piece))
     print("  %.1f transactions/s (%.2f ms each) over %.2f s of dialogue; window %.2f s wall, "
           "%.2f s CPU" % (rate, 1e3 / rate if rate else 0.0, span, wall, cpu))
+    print("  CPU of the whole run: window %.2f s, stand-in %.2f s, bus daemon %.2f s" %
+          (cpu, standin_cpu or 0.0, bus_cpu or 0.0))
     if args.notify_interval_ms:
         floor = totals["notifications"] * args.notify_interval_ms / 1e3
         print("  pacing floor (one notification per %d ms): %.2f s, %.0f %% of the dialogue" %

@@ -175,11 +175,21 @@ bool RemoteDevice::owns(const QString& objectPath) const
         return false;
     if (objectPath == m_path)
         return true;
-    QVariantMap ignored;
-    return m_resolved && objectPath.startsWith(m_path + u'/') &&
-           (properties(objectPath, iface::gattService, &ignored) ||
-            properties(objectPath, iface::gattCharacteristic, &ignored) ||
-            properties(objectPath, iface::gattDescriptor, &ignored));
+    if (!m_resolved || !objectPath.startsWith(m_path))
+        return false;
+    for (const Service& service : m_services) {
+        if (service.path == objectPath)
+            return true;
+        for (const Characteristic& characteristic : service.characteristics) {
+            if (characteristic.path == objectPath)
+                return true;
+            for (const Descriptor& descriptor : characteristic.descriptors) {
+                if (descriptor.path == objectPath)
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool RemoteDevice::properties(const QString& objectPath, const QString& interface,
