@@ -88,7 +88,8 @@ def main():
         f.write(BUS_CONFIG % os.path.join(work, "system_bus_socket"))
 
     bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile",
-                            "--print-address"], stdout=subprocess.PIPE, text=True)
+                            "--print-address"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True)
     standin = None
     try:
         address = bus.stdout.readline().strip()
