@@ -196,8 +196,8 @@ void TFormbtle::connectFailed(const QString& error)
     m_log.append(QStringLiteral("connect error: ") + error);
     if (!m_opening)
         return;
-    // The open itself failed (reconnection attempts of a link that was up
-    // end up here too, but never while opening).
+    // Failed reconnections of a link that was up arrive here too; only a
+    // link that never came up is a failed open.
     m_opening = false;
     m_openFailed = true;
     m_log.append(QStringLiteral("open error: ") + (m_mDevice ? m_mDevice->name : QString()) +
