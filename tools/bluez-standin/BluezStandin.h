@@ -31,6 +31,7 @@
 //   DataWrites(s address) -> as        values written to the data characteristic
 //   Calls() -> as                      the BlueZ method calls received
 //   Totals(s address) -> a{sv}         writes, notifications, notifiedBytes,
+//                                      first/lastCommandNs, and for an analyser
 //                                      commands, bytesIn, bytesOut
 // An unknown address or a bad argument gives org.bluez.Error.InvalidArguments.
 
