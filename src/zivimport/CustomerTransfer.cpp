@@ -119,8 +119,10 @@ TransferResult CustomerTransfer::xziv_read(const QString& docFile, const QString
 {
     QCoreApplication::processEvents();
     m_link.OpenRs232();
-    if (m_link.TdaError())
+    if (m_link.TdaError()) {
+        m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
         return writeResult(resultFile, false, QString::fromUtf16(texts::kErrorOpen));
+    }
 
     try {
         // First, so that no failure from here on reports an earlier job's
@@ -130,8 +132,11 @@ TransferResult CustomerTransfer::xziv_read(const QString& docFile, const QString
 
         m_status.setStatus(QString::fromUtf16(texts::kStatusReading));
         QCoreApplication::processEvents();
-        if (!m_reader.ziv_read_document(docFile, m_state.f))
+        if (!m_reader.ziv_read_document(docFile, m_state.f)) {
+            // "Lese aus Datei." would stay on the line as if still reading.
+            m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
             return writeResult(resultFile, false, texts::unreadableDocument(docFile));
+        }
 
         copyDocumentToTables(m_state.f, m_tables);
 
@@ -151,6 +156,7 @@ TransferResult CustomerTransfer::xziv_read(const QString& docFile, const QString
         m_status.setStatus(QString::fromUtf16(texts::kStatusDone));
         return result;
     } catch (const StoreError&) {
+        m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
         m_link.CloseRs232();
         writeResult(resultFile, false, texts::storeFailure(docFile));
         throw;

@@ -191,7 +191,8 @@ void TestTransferFailures::missingDocument()
                       resultDocument(kGuid, emptyInstrument(), false, text)));
     QVERIFY(rig.instrument->wireLog().isEmpty());
     QVERIFY(rig.messages.entries().isEmpty());
-    QCOMPARE(rig.status.texts, QStringList{u"Lese aus Datei."_s});
+    // The reading status does not outlive the failed read.
+    QCOMPARE(rig.status.texts, (QStringList{u"Lese aus Datei."_s, u"Fehler"_s}));
     // The line stays open for the next job.
     QVERIFY(rig.link.Rs232().ComOpen);
 }
@@ -213,6 +214,7 @@ void TestTransferFailures::brokenDocument()
                       resultDocument(kGuid, emptyInstrument(), false, text)));
     QVERIFY(rig.instrument->wireLog().isEmpty());
     QCOMPARE(rig.instrument->memory().customerCount(), customersBefore);
+    QCOMPARE(rig.status.texts, (QStringList{u"Lese aus Datei."_s, u"Fehler"_s}));
     const QStringList boxes = rig.messages.texts(Kind::Info);
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().startsWith(u"Invalid XML: "_s), qPrintable(boxes.first()));
@@ -241,7 +243,7 @@ void TestTransferFailures::lineCannotBeOpened()
                         u"<TestCenter></TestCenter>"_s, u"<Properties></Properties>"_s},
                        false, text)));
     QVERIFY(rig.instrument->wireLog().isEmpty());
-    QVERIFY(rig.status.texts.isEmpty());
+    QCOMPARE(rig.status.texts, QStringList{u"Fehler"_s});
 }
 
 void TestTransferFailures::lineCannotBeOpenedWithoutEarlierDocument()
@@ -415,6 +417,7 @@ void TestTransferFailures::storeFailure()
     QVERIFY(sameBytes(rig.readFile(u"result.xml"_s),
                       resultDocument(kGuid, emptyInstrument(), false,
                                      u"Lesefehler "_s + rig.path(u"send.xml"_s))));
+    QCOMPARE(rig.status.texts.last(), u"Fehler"_s);
 }
 
 FLUXPORT_TEST_MAIN(TestTransferFailures)

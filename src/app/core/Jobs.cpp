@@ -208,6 +208,7 @@ JobOutcome Jobs::Senden()
     try {
         const QString storeProblem = m_xziv.storeProblem();
         if (!storeProblem.isEmpty()) {
+            m_status.setStatus(texts::statusFailed.toString());
             m_messages.ShowError(storeProblem);
             if (m_xziv.xziv_write_transmissionResult(resultFile, false, storeProblem))
                 outcome.document = resultFile;
@@ -218,6 +219,7 @@ JobOutcome Jobs::Senden()
             if (outcome.ok || QFileInfo::exists(resultFile))
                 outcome.document = resultFile;
         } else {
+            m_status.setStatus(texts::statusFailed.toString());
             m_messages.ShowError(texts::fileMissingPrefix % sendFile % texts::fileMissingBoxSuffix);
             m_xziv.xziv_clear_device_info();
             if (m_xziv.xziv_write_transmissionResult(resultFile, false,
@@ -226,6 +228,10 @@ JobOutcome Jobs::Senden()
                 outcome.document = resultFile;
         }
     } catch (const std::exception&) {
+        // Whatever the transfer last showed ("Lese aus Datei.", "Sende
+        // Anlage:7") is no longer true.
+        m_status.setProgress(0, 0);
+        m_status.setStatus(texts::statusFailed.toString());
         m_messages.ShowError(texts::readErrorPrefix % sendFile);
         outcome.ok = false;
     }
