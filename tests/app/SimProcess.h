@@ -77,13 +77,12 @@ struct ConsoleRun
     QString err;
 };
 
-// Runs build/bin/fluxport with `arguments`; the settings live under
-// `configHome` and the scratch store in `runtimeDir` (both private to the
-// test case, so parallel test runs never share a store).
-inline ConsoleRun runConsole(const QStringList& arguments, const QString& configHome,
-                             const QString& runtimeDir)
+// Starts build/bin/fluxport with `arguments` in `process`; the settings live
+// under `configHome` and the scratch store in `runtimeDir` (both private to
+// the test case, so parallel test runs never share a store).
+inline void startConsole(QProcess& process, const QStringList& arguments,
+                         const QString& configHome, const QString& runtimeDir)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
@@ -91,6 +90,14 @@ inline ConsoleRun runConsole(const QStringList& arguments, const QString& config
     env.remove(QStringLiteral("FLUXPORT_PROTOCOL"));
     process.setProcessEnvironment(env);
     process.start(binary(QStringLiteral("fluxport")), arguments);
+}
+
+// Runs build/bin/fluxport with `arguments` to its end (see startConsole).
+inline ConsoleRun runConsole(const QStringList& arguments, const QString& configHome,
+                             const QString& runtimeDir)
+{
+    QProcess process;
+    startConsole(process, arguments, configHome, runtimeDir);
     ConsoleRun run;
     if (!process.waitForFinished(180000)) {
         process.kill();

@@ -1,17 +1,33 @@
 #include "app/core/ConsoleTool.h"
 
-#include "app/core/AutoCommand.h"
+#include "app/core/ConsoleArguments.h"
+#include "app/core/JobTexts.h"
 #include "app/core/PhaseTimings.h"
 #include "common/MessageSink.h"
+#include "common/SignalWatcher.h"
 #include "common/StatusSink.h"
 #include "common/Version.h"
 
 #include <QEventLoop>
 #include <QTextStream>
 
+#include <csignal>
 #include <optional>
 
 namespace fluxport::app {
+
+namespace {
+
+QList<int> terminationSignals()
+{
+    QList<int> watched{SIGINT, SIGTERM};
+#ifdef SIGHUP
+    watched.append(SIGHUP);
+#endif
+    return watched;
+}
+
+} // namespace
 
 QString consoleUsage()
 {
@@ -19,7 +35,7 @@ QString consoleUsage()
                           "DEVICE] [--protocol nx41|legacy]\n"
                           "       fluxport -I <instrument-info file> <fetch file> [--port DEVICE] "
                           "[--protocol nx41|legacy]\n"
-                          "       fluxport -S <customer document> <result file> [--port DEVICE] "
+                          "       fluxport -S <customer document> [<result file>] [--port DEVICE] "
                           "[--protocol nx41|legacy]\n"
                           "       fluxport --help | --version\n");
 }
@@ -29,13 +45,13 @@ QString consoleHelp()
     return QStringLiteral(
                "fluxport - fetch the data of a flue-gas analyser (KA31, NX41, NX43, NX46) into a\n"
                "ZIV document, or send the customers of a ZIV document into the analyser.\n"
-               "It runs the jobs of the FluxportXML window without a window and takes the\n"
-               "same arguments.\n"
+               "It runs the jobs of the FluxportXML window without a window.\n"
                "\n") +
            consoleUsage() +
            QStringLiteral(
                "\n"
-               "Jobs (the option in any letter case; the files are always arguments 2 and 3):\n"
+               "Jobs (the option first, in any letter case, followed by its files and\n"
+               "nothing else):\n"
                "  -R INFO FETCH  fetch everything the analyser stores into the ZIV document\n"
                "                 FETCH. INFO is a transmission-info document whose\n"
                "                 TransmissionId the fetch document repeats; \"\" for none.\n"
@@ -44,12 +60,15 @@ QString consoleHelp()
                "                 the failure document if the fetch fails.\n"
                "  -S DOC RESULT  erase the analyser's customer memory (and its measurements)\n"
                "                 and write the customers and installations of the ZIV\n"
-               "                 document DOC into it. The transmission result goes to\n"
-               "                 RESULT; without RESULT to TransmissionResult.xml in the\n"
-               "                 folder of DOC.\n"
-               "With fewer than three arguments the file names last used (the settings\n"
-               "\"VON\" and \"ZUM\" of the window) stand in for the missing ones; the names\n"
-               "given are stored as those settings.\n"
+               "                 customer document DOC (root PcToInstrument) into it; any\n"
+               "                 other document is refused before the analyser is touched.\n"
+               "                 How many customers and installations will be written is\n"
+               "                 printed first. The transmission result goes to RESULT;\n"
+               "                 without RESULT to TransmissionResult.xml in the folder of\n"
+               "                 DOC.\n"
+               "The names given are stored as the settings \"VON\" and \"ZUM\" of the window.\n"
+               "A file to be written that exists and is no regular file (a device, a FIFO,\n"
+               "a folder) is refused; a symbolic link is written through.\n"
                "\n"
                "Line (may stand anywhere):\n"
                "  --port DEVICE        use this serial device (/dev/ttyUSB0, COM7, a\n"
@@ -68,7 +87,11 @@ QString consoleHelp()
                "                           ZIV identifier\n"
                "  TransmissionResult.xml   the send's result (-S), STATE_OK or STATE_ERROR\n"
                "\n"
-               "Messages the window shows in a box are printed on stderr, one line each.\n"
+               "Messages the window shows in a box are printed on stderr, one line each;\n"
+               "what is known of an error's cause follows on a line \"Details: ...\".\n"
+               "SIGINT, SIGTERM or SIGHUP during a job end it as closing the window does:\n"
+               "the failure document is written and the exit status is 1. A second\n"
+               "signal ends the program at once.\n"
                "With FLUXPORT_TIMINGS=1 in the environment every step of the job also\n"
                "prints its wall-clock and processor time, its number of commands and the\n"
                "time taken between answers and the next commands on stderr\n"
@@ -114,8 +137,9 @@ int ConsoleTool::run(const QStringList& arguments)
         m_out.flush();
         return kExitOk;
     }
-    if (!hasJobOption(commandLine.positional))
-        return usageError({QStringLiteral("no job given (-R, -I or -S)")});
+    const ConsoleJob job = parseConsoleJob(commandLine.positional);
+    if (!job.errors.isEmpty())
+        return usageError(job.errors);
 
     SessionOptions options = m_options;
     options.arguments = arguments;
@@ -143,8 +167,13 @@ int ConsoleTool::run(const QStringList& arguments)
     session.readSettings();
     if (!session.createStore())
         messages.ShowError(session.xziv().storeProblem());
+    session.jobs().setSendAnnouncer([this](const QString& line) {
+        m_err << line << '\n';
+        m_err.flush();
+    });
 
     UnattendedDriver& driver = session.driver();
+    driver.setRequest(job.request);
     QEventLoop loop;
     int exitCode = kExitFailed;
     QObject::connect(&driver, &UnattendedDriver::jobFinished, &loop,
@@ -152,9 +181,27 @@ int ConsoleTool::run(const QStringList& arguments)
                          exitCode = exitCodeFor(outcome);
                          loop.exit(exitCode);
                      });
+
+    // A termination signal stops the job the way closing the window does;
+    // before the job has begun there is nothing to stop and nothing written.
+    common::SignalWatcher watcher(terminationSignals());
+    watcher.setSecondSignalEnds(true);
+    QString signalError;
+    if (!watcher.install(&signalError))
+        m_err << "fluxport: " << signalError << '\n';
+    QObject::connect(&watcher, &common::SignalWatcher::terminationRequested, &loop, [&] {
+        session.setStopFlags();
+        if (!session.state().bTransferInArbeit && !driver.finished()) {
+            messages.ShowError(texts::cancelledByUser.toString());
+            loop.exit(kExitFailed);
+        }
+    });
+
     driver.setTimecntr(1);
     driver.Timer1().start();
-    loop.exec();
+    exitCode = loop.exec();
+    // A job that failed leaves the line open; nothing more will be said on it.
+    session.link().CloseRs232();
     if (timings)
         timings->finish();
     return exitCode;
