@@ -13,8 +13,7 @@ void MessageSink::ShowErrorWithDetails(const QString& s, const QString& details)
 
 ConsoleMessageSink::ConsoleMessageSink(bool questionAnswer)
     : m_answer(questionAnswer)
-{
-}
+{}
 
 void ConsoleMessageSink::setStream(QTextStream* stream)
 {
@@ -42,7 +41,8 @@ void printLine(QTextStream* stream, const QString& prefix, const QString& text)
 
 bool ConsoleMessageSink::Question(const QString& s)
 {
-    printLine(m_stream, QStringLiteral("Frage: "), s + (m_answer ? QStringLiteral(" -> Ja") : QStringLiteral(" -> Nein")));
+    printLine(m_stream, QStringLiteral("Frage: "),
+              s + (m_answer ? QStringLiteral(" -> Ja") : QStringLiteral(" -> Nein")));
     return m_answer;
 }
 

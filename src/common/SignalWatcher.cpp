@@ -5,10 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <map>
 
 namespace fluxport::common {
 

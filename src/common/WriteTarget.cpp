@@ -55,10 +55,9 @@ QString writeTargetProblem(const QString& path)
     const QString kind = refusedKind(path, info);
     if (kind.isEmpty())
         return {};
-    const QString shown = info.isSymLink()
-                              ? path + QStringLiteral(" (Verweis auf ") + info.symLinkTarget() +
-                                    u')'
-                              : path;
+    const QString shown =
+        info.isSymLink() ? path + QStringLiteral(" (Verweis auf ") + info.symLinkTarget() + u')'
+                         : path;
     return shown + QStringLiteral(" ist ") + kind + QStringLiteral(", keine gewöhnliche Datei.");
 }
 

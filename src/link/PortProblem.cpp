@@ -2,10 +2,10 @@
 
 #include "link/PortDiscovery.h"
 
-#include <QStringList>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStringList>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -18,8 +18,8 @@ namespace {
 
 // The folders where serial port lock files are kept, in the order the
 // serial port library looks for them.
-constexpr const char* kLockFolders[] = {"/var/lock",        "/etc/locks", "/var/spool/locks",
-                                        "/var/spool/uucp",  "/tmp",       "/var/tmp",
+constexpr const char* kLockFolders[] = {"/var/lock",         "/etc/locks", "/var/spool/locks",
+                                        "/var/spool/uucp",   "/tmp",       "/var/tmp",
                                         "/var/lock/lockdev", "/run/lock"};
 
 // A bare port name ("ttyUSB0") stands for a device under /dev, as the serial

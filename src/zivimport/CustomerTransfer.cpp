@@ -157,6 +157,9 @@ TransferResult CustomerTransfer::sendDocument(const QString& docFile, const QStr
     m_link.OpenRs232();
     if (m_link.TdaError())
         return writeResult(resultFile, false, QString::fromUtf16(texts::kErrorOpen));
+    // Over Bluetooth LE the opening is a line of its own, confirmed by the
+    // module later: let that arrive before the first command is written.
+    QCoreApplication::processEvents();
 
     try {
         m_tables.xziv_cleardb();

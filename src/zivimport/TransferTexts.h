@@ -27,8 +27,7 @@ inline QString unreadableDocument(const QString& fileName)
 
 // The document is no customer document: its root is not "PcToInstrument"
 // in the ZIV namespace. `root` and `ns` are what the document has instead.
-inline QString notACustomerDocument(const QString& fileName, const QString& root,
-                                    const QString& ns)
+inline QString notACustomerDocument(const QString& fileName, const QString& root, const QString& ns)
 {
     const QString found = ns.isEmpty() ? QString(root + QStringLiteral(" ohne Namensraum"))
                                        : QString(root + QStringLiteral(" im Namensraum ") + ns);

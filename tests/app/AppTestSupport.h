@@ -62,7 +62,7 @@ public:
     QString problem;
 
     QList<MakeCall> makeCalls;
-    QStringList calls; // "make", "write <name>", "failure <name>|<txt>|<only_info>", ...
+    QStringList calls;  // "make", "write <name>", "failure <name>|<txt>|<only_info>", ...
     QStringList checks; // the documents judged, in order
 
     QString storeProblem() const override { return problem; }

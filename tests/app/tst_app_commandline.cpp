@@ -106,25 +106,22 @@ private slots:
                                   << u"only_info info=inst.xml von=out.xml read"_s;
         QTest::newRow("send") << QStringList{u"-S"_s, u"kunden.xml"_s, u"result.xml"_s}
                               << u"zum=kunden.xml err=result.xml send"_s;
-        QTest::newRow("send file only") << QStringList{u"-s"_s, u"kunden.xml"_s}
-                                        << u"zum=kunden.xml err= send"_s;
+        QTest::newRow("send file only")
+            << QStringList{u"-s"_s, u"kunden.xml"_s} << u"zum=kunden.xml err= send"_s;
         QTest::newRow("send, empty result file")
             << QStringList{u"-S"_s, u"kunden.xml"_s, u""_s} << u"zum=kunden.xml err= send"_s;
-        QTest::newRow("nothing") << QStringList{}
-                                 << u"error: no job given (-R, -I or -S)"_s;
+        QTest::newRow("nothing") << QStringList{} << u"error: no job given (-R, -I or -S)"_s;
         QTest::newRow("option not first")
             << QStringList{u"x"_s, u"kunden.xml"_s, u"-S"_s}
             << u"error: the job option -S must be the first argument"_s;
-        QTest::newRow("fetch alone")
-            << QStringList{u"-R"_s}
-            << u"error: -R: the transmission-info file is missing|"
-               "-R: the fetch file is missing"_s;
+        QTest::newRow("fetch alone") << QStringList{u"-R"_s}
+                                     << u"error: -R: the transmission-info file is missing|"
+                                        "-R: the fetch file is missing"_s;
         QTest::newRow("identity, empty files")
             << QStringList{u"-i"_s, u""_s, u""_s}
             << u"error: -I: the instrument-info file is empty|-I: the fetch file is empty"_s;
-        QTest::newRow("fetch and send")
-            << QStringList{u"-R"_s, u"a"_s, u"b"_s, u"-S"_s}
-            << u"error: unexpected argument \"-S\""_s;
+        QTest::newRow("fetch and send") << QStringList{u"-R"_s, u"a"_s, u"b"_s, u"-S"_s}
+                                        << u"error: unexpected argument \"-S\""_s;
         QTest::newRow("send, empty document")
             << QStringList{u"-S"_s, u""_s} << u"error: -S: the customer document is empty"_s;
     }

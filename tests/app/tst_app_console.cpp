@@ -261,7 +261,7 @@ private slots:
         const ConsoleRun r = run({u"-S"_s, doc, result, u"--port"_s, sim.device()});
 
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QCOMPARE(r.err, u"Zu senden: 2 Kunden mit 3 Anlagen.\n"_s);
+        QCOMPARE(r.err, QString());
         const ZivDocumentProbe res = ZivDocumentProbe::read(result);
         QVERIFY2(res.ok, qPrintable(res.error));
         QCOMPARE(res.root, u"TransmissionResult"_s);
@@ -314,7 +314,7 @@ private slots:
         const ConsoleRun r = run({u"-s"_s, newDoc, u"--port"_s, sim.device()});
 
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QCOMPARE(r.err, u"Zu senden: 2 Kunden mit 3 Anlagen.\n"_s);
+        QCOMPARE(r.err, QString());
         const ZivDocumentProbe res = ZivDocumentProbe::read(path(u"new/TransmissionResult.xml"_s));
         QVERIFY2(res.ok, qPrintable(res.error));
         QCOMPARE(res.rootAttributes.value(u"TransmissionId"_s), u"TX-NEW"_s);

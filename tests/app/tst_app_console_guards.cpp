@@ -13,8 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <sys/stat.h>
@@ -66,20 +64,20 @@ QString goldenPath(const QString& name)
 
 // Customers and installations as the office software writes them, under
 // the root `root`.
-QByteArray customerDocument(const QByteArray& root = "PcToInstrument xmlns=\"urn:ZIV-schema\"",
-                            const QByteArray& customers =
-                                " <Customer CustomerId=\"K-001\">\n"
-                                "  <Address><Name>Anna Beispiel</Name></Address>\n"
-                                "  <Fireplace FireplaceNumber=\"1\"/>\n"
-                                "  <Fireplace FireplaceNumber=\"2\"/>\n"
-                                " </Customer>\n"
-                                " <Customer CustomerId=\"K-002\">\n"
-                                "  <Address><Name>Bernd Muster</Name></Address>\n"
-                                "  <Fireplace FireplaceNumber=\"1\"/>\n"
-                                " </Customer>\n"
-                                " <Customer CustomerId=\"K-003\">\n"
-                                "  <Address><Name>Ohne Anlage</Name></Address>\n"
-                                " </Customer>\n")
+QByteArray
+customerDocument(const QByteArray& root = "PcToInstrument xmlns=\"urn:ZIV-schema\"",
+                 const QByteArray& customers = " <Customer CustomerId=\"K-001\">\n"
+                                               "  <Address><Name>Anna Beispiel</Name></Address>\n"
+                                               "  <Fireplace FireplaceNumber=\"1\"/>\n"
+                                               "  <Fireplace FireplaceNumber=\"2\"/>\n"
+                                               " </Customer>\n"
+                                               " <Customer CustomerId=\"K-002\">\n"
+                                               "  <Address><Name>Bernd Muster</Name></Address>\n"
+                                               "  <Fireplace FireplaceNumber=\"1\"/>\n"
+                                               " </Customer>\n"
+                                               " <Customer CustomerId=\"K-003\">\n"
+                                               "  <Address><Name>Ohne Anlage</Name></Address>\n"
+                                               " </Customer>\n")
 {
     const QByteArray name = root.left(root.indexOf(' ') < 0 ? root.size() : root.indexOf(' '));
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root +
@@ -93,25 +91,14 @@ class TestConsoleGuards : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ConsoleScratch> m_dir;
 
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    QString configHome() const { return path(u"config"_s); }
-
-    ConsoleRun run(const QStringList& arguments)
-    {
-        return runConsole(arguments, configHome(), path(u"runtime"_s));
-    }
-
-    QString setting(const QString& name) const
-    {
-        QSettings s(configHome() + u"/VKM/FLUXPORTXML.conf"_s, QSettings::IniFormat);
-        return s.value(name, u"-1"_s).toString();
-    }
+    QString path(const QString& name) const { return m_dir->path(name); }
+    ConsoleRun run(const QStringList& arguments) { return m_dir->run(arguments); }
+    QString setting(const QString& name) const { return m_dir->setting(name); }
     void setSetting(const QString& name, const QString& value) const
     {
-        QSettings s(configHome() + u"/VKM/FLUXPORTXML.conf"_s, QSettings::IniFormat);
-        s.setValue(name, value);
+        m_dir->setSetting(name, value);
     }
 
     // The simulator with its command log (wire.log), started.
@@ -134,12 +121,8 @@ class TestConsoleGuards : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_dir = std::make_unique<ConsoleScratch>();
         QVERIFY(m_dir->isValid());
-        QVERIFY(QDir().mkpath(path(u"runtime"_s)));
-        QVERIFY(QFile::setPermissions(path(u"runtime"_s), QFileDevice::ReadOwner |
-                                                              QFileDevice::WriteOwner |
-                                                              QFileDevice::ExeOwner));
     }
     void cleanup() { m_dir.reset(); }
 
@@ -149,7 +132,7 @@ private slots:
     void refusedDocuments_data()
     {
         QTest::addColumn<QByteArray>("document");
-        QTest::addColumn<QString>("why"); // the text after "Datei: <doc>"
+        QTest::addColumn<QString>("why");  // the text after "Datei: <doc>"
         QTest::addColumn<bool>("invalid"); // the reader says "Invalid XML" first
 
         const QString expected =
@@ -199,30 +182,29 @@ private slots:
     }
 
     // A customer document is sent whatever it holds, an empty one too (it
-    // empties the instrument's customer memory); the tool says first what
-    // it will write.
+    // empties the instrument's customer memory, and the tool says so first).
     void sendCounts_data()
     {
         QTest::addColumn<QByteArray>("document");
-        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("err");
         QTest::addColumn<int>("records"); // W303 commands
         const QByteArray root = "PcToInstrument xmlns=\"urn:ZIV-schema\"";
-        QTest::newRow("empty") << customerDocument(root, {})
-                               << u"Zu senden: 0 Kunden mit 0 Anlagen (der Kundenspeicher des "
-                                  "Messgeräts wird nur geleert)."_s
-                               << 0;
+        const QString erasingOnly = u"Zu senden: 0 Kunden mit 0 Anlagen (der Kundenspeicher des "
+                                    "Messgeräts wird nur geleert).\n"_s;
+        QTest::newRow("empty") << customerDocument(root, {}) << erasingOnly << 0;
+        QTest::newRow("customers without installations")
+            << customerDocument(root, " <Customer CustomerId=\"K-1\"/>\n") << erasingOnly << 0;
         QTest::newRow("one") << customerDocument(root, " <Customer CustomerId=\"K-1\">"
                                                        "<Fireplace FireplaceNumber=\"1\"/>"
                                                        "</Customer>\n")
-                             << u"Zu senden: 1 Kunde mit 1 Anlage."_s << 4;
+                             << QString() << 4;
         // The customer without installation is not written.
-        QTest::newRow("three") << customerDocument() << u"Zu senden: 2 Kunden mit 3 Anlagen."_s
-                               << 12;
+        QTest::newRow("three") << customerDocument() << QString() << 12;
     }
     void sendCounts()
     {
         QFETCH(QByteArray, document);
-        QFETCH(QString, line);
+        QFETCH(QString, err);
         QFETCH(int, records);
         std::unique_ptr<SimProcess> sim = startSim();
         QVERIFY(!sim->device().isEmpty());
@@ -232,7 +214,7 @@ private slots:
         const ConsoleRun r = run({u"-S"_s, doc, path(u"r.xml"_s), u"--port"_s, sim->device()});
 
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QCOMPARE(r.err, line + u'\n');
+        QCOMPARE(r.err, err);
         const QStringList commands = wire(*sim);
         int written = 0;
         bool erased = false;
@@ -252,13 +234,14 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("err"); // the lines before the usage text
 
-        QTest::newRow("option last") << QStringList{u""_s, u"out.xml"_s, u"-R"_s}
-                                     << u"fluxport: the job option -R must be the first argument\n"_s;
-        QTest::newRow("second job") << QStringList{u"-R"_s, u""_s, u"out.xml"_s, u"-S"_s,
-                                                   u"x"_s,  u"y"_s}
-                                    << u"fluxport: unexpected argument \"-S\"\n"
-                                       "fluxport: unexpected argument \"x\"\n"
-                                       "fluxport: unexpected argument \"y\"\n"_s;
+        QTest::newRow("option last")
+            << QStringList{u""_s, u"out.xml"_s, u"-R"_s}
+            << u"fluxport: the job option -R must be the first argument\n"_s;
+        QTest::newRow("second job")
+            << QStringList{u"-R"_s, u""_s, u"out.xml"_s, u"-S"_s, u"x"_s, u"y"_s}
+            << u"fluxport: unexpected argument \"-S\"\n"
+               "fluxport: unexpected argument \"x\"\n"
+               "fluxport: unexpected argument \"y\"\n"_s;
         QTest::newRow("-R alone") << QStringList{u"-R"_s}
                                   << u"fluxport: -R: the transmission-info file is missing\n"
                                      "fluxport: -R: the fetch file is missing\n"_s;
@@ -285,7 +268,7 @@ private slots:
         std::unique_ptr<SimProcess> sim = startSim();
         QVERIFY(!sim->device().isEmpty());
         const QString current = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        QVERIFY(QDir::setCurrent(m_dir->root()));
 
         const ConsoleRun r = run(arguments + QStringList{u"--port"_s, sim->device()});
 
@@ -295,7 +278,7 @@ private slots:
         QVERIFY2(r.err.startsWith(err + u"usage: fluxport -R"_s), qPrintable(r.err));
         QCOMPARE(setting(u"VON"_s), path(u"old/fetch.xml"_s));
         QCOMPARE(setting(u"ZUM"_s), path(u"old/kunden.xml"_s));
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{u"wire.log"_s});
+        QCOMPARE(QDir(m_dir->root()).entryList(QDir::Files), QStringList{u"wire.log"_s});
         QCOMPARE(wire(*sim), QStringList());
     }
 
@@ -306,17 +289,17 @@ private slots:
         QTest::addColumn<QString>("job");    // "fetch", "info" or "send"
         QTest::addColumn<QString>("target"); // the file name made a FIFO
         QTest::addColumn<QString>("what");   // what the details say stands there
-        QTest::newRow("fetch file FIFO") << u"fetch"_s << u"fetch.xml"_s
-                                         << u"eine benannte Pipe (FIFO)"_s;
-        QTest::newRow("ZIVID.txt FIFO") << u"fetch"_s << u"ZIVID.txt"_s
-                                        << u"eine benannte Pipe (FIFO)"_s;
-        QTest::newRow("info file FIFO") << u"info"_s << u"info.xml"_s
-                                        << u"eine benannte Pipe (FIFO)"_s;
-        QTest::newRow("result file FIFO") << u"send"_s << u"result.xml"_s
-                                          << u"eine benannte Pipe (FIFO)"_s;
+        QTest::newRow("fetch file FIFO")
+            << u"fetch"_s << u"fetch.xml"_s << u"eine benannte Pipe (FIFO)"_s;
+        QTest::newRow("ZIVID.txt FIFO")
+            << u"fetch"_s << u"ZIVID.txt"_s << u"eine benannte Pipe (FIFO)"_s;
+        QTest::newRow("info file FIFO")
+            << u"info"_s << u"info.xml"_s << u"eine benannte Pipe (FIFO)"_s;
+        QTest::newRow("result file FIFO")
+            << u"send"_s << u"result.xml"_s << u"eine benannte Pipe (FIFO)"_s;
         QTest::newRow("fetch file folder") << u"fetch"_s << u"fetch.xml"_s << u"ein Ordner"_s;
-        QTest::newRow("link to a FIFO") << u"fetch"_s << u"fetch.xml"_s
-                                        << u"eine benannte Pipe (FIFO)"_s;
+        QTest::newRow("link to a FIFO")
+            << u"fetch"_s << u"fetch.xml"_s << u"eine benannte Pipe (FIFO)"_s;
     }
     void refusedTargets()
     {
@@ -399,9 +382,10 @@ private slots:
         QVERIFY(QFile::link(fetchTarget, path(u"out/fetch.xml"_s)));
         QVERIFY(QFile::link(zividTarget, path(u"out/ZIVID.txt"_s)));
         const QString info = path(u"transmission.xml"_s);
-        QVERIFY(writeFile(info, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
-                                "<TransmissionInfo xmlns=\"urn:ZIV-schema\" TransmissionId=\""
-                                "GOLDEN-NX41-0001\"><Version>3.00</Version></TransmissionInfo>\r\n"));
+        QVERIFY(writeFile(info,
+                          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+                          "<TransmissionInfo xmlns=\"urn:ZIV-schema\" TransmissionId=\""
+                          "GOLDEN-NX41-0001\"><Version>3.00</Version></TransmissionInfo>\r\n"));
         std::unique_ptr<SimProcess> sim =
             startSim({u"--profile"_s, goldenPath(u"small-nx41.json"_s)});
         QVERIFY(!sim->device().isEmpty());
@@ -414,8 +398,11 @@ private slots:
         QVERIFY(QFileInfo(path(u"out/ZIVID.txt"_s)).isSymLink());
         QCOMPARE(fileBytes(fetchTarget), fileBytes(goldenPath(u"small-nx41.xml"_s)));
         QCOMPARE(fileBytes(zividTarget), QByteArray("DE-ZIV-0815-0001\r\n"));
-        QCOMPARE(QDir(path(u"out"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-                 (QStringList{u"ZIVID.txt"_s, u"fetch.xml"_s}));
+        // No temporary file is left beside the links.
+        QStringList entries =
+            QDir(path(u"out"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        entries.sort();
+        QCOMPARE(entries, (QStringList{u"ZIVID.txt"_s, u"fetch.xml"_s}));
     }
 
     // A port that cannot be had still reads "1. 2.  Kommunikationsfehler 2
@@ -464,14 +451,14 @@ private slots:
         const QString doc = path(u"kunden.xml"_s);
         QVERIFY(writeFile(doc, customerDocument()));
         const QString output = path(u"out.xml"_s);
-        const QStringList job = send ? QStringList{u"-S"_s, doc, output}
-                                     : QStringList{u"-R"_s, u""_s, output};
+        const QStringList job =
+            send ? QStringList{u"-S"_s, doc, output} : QStringList{u"-R"_s, u""_s, output};
 
         const ConsoleRun r = run(job + QStringList{u"--port"_s, device});
 
         QVERIFY(!r.crashed);
         QCOMPARE(r.exitCode, 1);
-        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0), send ? u"Fehler: Kommunikationsfehler 1 mit Geraet!"_s
                                    : u"Fehler: 1. 2.  Kommunikationsfehler 2 mit dem Messgerät!"_s);

@@ -10,10 +10,7 @@
 #include "support/TestMain.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <csignal>
 #include <memory>
@@ -54,17 +51,17 @@ class TestConsoleSignals : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ConsoleScratch> m_dir;
 
-    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString path(const QString& name) const { return m_dir->path(name); }
 
     // The simulator paced, answers to commands starting with `slowPrefix`
     // late (well inside the answer time-out).
     std::unique_ptr<SimProcess> startPacedSim(const QString& slowPrefix)
     {
-        auto sim = std::make_unique<SimProcess>(
-            QStringList{u"--baud"_s, u"9600"_s, u"--delay"_s, u"300"_s, u"--delay-on"_s,
-                        slowPrefix, u"--log"_s, path(u"wire.log"_s)});
+        auto sim = std::make_unique<SimProcess>(QStringList{u"--baud"_s, u"9600"_s, u"--delay"_s,
+                                                            u"300"_s, u"--delay-on"_s, slowPrefix,
+                                                            u"--log"_s, path(u"wire.log"_s)});
         QString why;
         if (!sim->start(&why))
             qWarning("simulator: %s", qPrintable(why));
@@ -75,7 +72,7 @@ class TestConsoleSignals : public QObject
     // command starting with `prefix`: the job is in its long phase then.
     bool startAndWaitFor(QProcess& tool, const QStringList& arguments, const QString& prefix)
     {
-        startConsole(tool, arguments, path(u"config"_s), path(u"runtime"_s));
+        m_dir->start(tool, arguments);
         if (!tool.waitForStarted(20000))
             return false;
         const QDeadlineTimer deadline(60000);
@@ -90,12 +87,8 @@ class TestConsoleSignals : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_dir = std::make_unique<ConsoleScratch>();
         QVERIFY(m_dir->isValid());
-        QVERIFY(QDir().mkpath(path(u"runtime"_s)));
-        QVERIFY(QFile::setPermissions(path(u"runtime"_s), QFileDevice::ReadOwner |
-                                                              QFileDevice::WriteOwner |
-                                                              QFileDevice::ExeOwner));
     }
     void cleanup() { m_dir.reset(); }
 
@@ -121,8 +114,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kCustomers);
         file.close();
-        const QStringList job = send ? QStringList{u"-S"_s, doc, output}
-                                     : QStringList{u"-R"_s, u""_s, output};
+        const QStringList job =
+            send ? QStringList{u"-S"_s, doc, output} : QStringList{u"-R"_s, u""_s, output};
         QProcess tool;
 
         QVERIFY(startAndWaitFor(tool, job + QStringList{u"--port"_s, sim->device()}, slow));

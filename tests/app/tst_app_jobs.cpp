@@ -446,8 +446,8 @@ private slots:
         QCOMPARE(outcome.document, path(u"TransmissionResult.xml"_s));
         QCOMPARE(r.messages.texts(Kind::Question), QStringList());
         QCOMPARE(r.messages.texts(Kind::Error), QStringList{refusal});
-        QCOMPARE(r.xziv.calls, QStringList{u"result %1|0|%2"_s.arg(
-                                   path(u"TransmissionResult.xml"_s), refusal)});
+        QCOMPARE(r.xziv.calls,
+                 QStringList{u"result %1|0|%2"_s.arg(path(u"TransmissionResult.xml"_s), refusal)});
         QCOMPARE(r.state.err_file, path(u"TransmissionResult.xml"_s));
     }
 

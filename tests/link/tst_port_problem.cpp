@@ -58,12 +58,12 @@ private slots:
         QTest::newRow("plain file")
             << u"file"_s << u" ist eine gewöhnliche Datei, keine serielle Schnittstelle ("_s
             << QString();
-        QTest::newRow("folder") << u"folder"_s
-                                << u" ist ein Ordner, keine serielle Schnittstelle"_s << QString();
+        QTest::newRow("folder") << u"folder"_s << u" ist ein Ordner, keine serielle Schnittstelle"_s
+                                << QString();
         QTest::newRow("held by another program")
             << u"busy"_s << u" ist belegt: Sperrdatei "_s << u"das andere Programm beenden"_s;
-        QTest::newRow("no permission") << u"permission"_s << u": keine Berechtigung ("_s
-                                       << u"dialout"_s;
+        QTest::newRow("no permission")
+            << u"permission"_s << u": keine Berechtigung ("_s << u"dialout"_s;
     }
     void openFailures()
     {

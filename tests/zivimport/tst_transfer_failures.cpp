@@ -275,9 +275,9 @@ void TestTransferFailures::lineCannotBeOpenedWithoutTransmissionId()
     document.replace(" TransmissionId=\"TX-9\"", "");
     QVERIFY(rig.writeFile(u"send.xml"_s, document));
     QVERIFY(!rig.send(u"send.xml"_s).succeeded());
-    QVERIFY(sameBytes(
-        rig.readFile(u"result.xml"_s),
-        resultDocument(kGuid, kInstrumentOfDocument, false, u"Kommunikationsfehler 1 mit Geraet!"_s)));
+    QVERIFY(sameBytes(rig.readFile(u"result.xml"_s),
+                      resultDocument(kGuid, kInstrumentOfDocument, false,
+                                     u"Kommunikationsfehler 1 mit Geraet!"_s)));
 }
 
 void TestTransferFailures::silentAtTheUnlock_data()
@@ -437,8 +437,10 @@ void TestTransferFailures::storeFailure()
 
     QVERIFY(rig.instrument->wireLog().isEmpty());
     QVERIFY(!rig.link.Rs232().ComOpen);
+    // The document was read before the tables were touched: the result
+    // names it, never the earlier job's.
     QVERIFY(sameBytes(rig.readFile(u"result.xml"_s),
-                      resultDocument(kGuid, emptyInstrument(), false,
+                      resultDocument(u"TX-9"_s, kInstrumentOfDocument, false,
                                      u"Lesefehler "_s + rig.path(u"send.xml"_s))));
 }
 

@@ -67,7 +67,8 @@ ConsoleJob parseConsoleJob(const QStringList& positional)
             result.errors.append(QStringLiteral("%1: the %2 is empty").arg(option, name));
     }
     for (qsizetype i = 1 + qsizetype(job->files.size()); i < positional.size(); ++i)
-        result.errors.append(QStringLiteral("unexpected argument %1").arg(quoted(positional.at(i))));
+        result.errors.append(
+            QStringLiteral("unexpected argument %1").arg(quoted(positional.at(i))));
     if (!result.errors.isEmpty())
         return result;
 

@@ -62,8 +62,9 @@ QString consoleHelp()
                "                 and write the customers and installations of the ZIV\n"
                "                 customer document DOC (root PcToInstrument) into it; any\n"
                "                 other document is refused before the analyser is touched.\n"
-               "                 How many customers and installations will be written is\n"
-               "                 printed first. The transmission result goes to RESULT;\n"
+               "                 A document without installations only empties the\n"
+               "                 analyser's customer memory; that is said on stderr\n"
+               "                 first. The transmission result goes to RESULT;\n"
                "                 without RESULT to TransmissionResult.xml in the folder of\n"
                "                 DOC.\n"
                "The names given are stored as the settings \"VON\" and \"ZUM\" of the window.\n"
@@ -167,8 +168,12 @@ int ConsoleTool::run(const QStringList& arguments)
     session.readSettings();
     if (!session.createStore())
         messages.ShowError(session.xziv().storeProblem());
-    session.jobs().setSendAnnouncer([this](const QString& line) {
-        m_err << line << '\n';
+    // A send that writes nothing only erases the instrument: legitimate (the
+    // office software may mean just that), but said, as it cannot be undone.
+    session.jobs().setSendAnnouncer([this](const zivimport::SendCounts& counts) {
+        if (counts.installations > 0)
+            return;
+        m_err << texts::sendCountLine(counts.customers, counts.installations) << '\n';
         m_err.flush();
     });
 

@@ -8,8 +8,9 @@
 //
 // What the window shows in a box is one line on the error stream
 // ("Fehler: ...", "Hinweis: ...", an error's details on a line "Details:
-// ..."); nothing waits for a user. Before a send, the line naming what it
-// will write (texts::sendCountLine). SIGINT, SIGTERM and SIGHUP stop a
+// ..."); nothing waits for a user. Before a send that writes no
+// installation (it only erases the customer memory) the line saying so
+// (texts::sendCountLine); a successful job prints nothing else. SIGINT, SIGTERM and SIGHUP stop a
 // running job as closing the window does (Session::setStopFlags): the
 // transaction waiting ends, the failure or result document is written, the
 // line is closed, exit status 1; before the job has begun the tool just

@@ -42,7 +42,7 @@ inline constexpr QStringView noFileNamed = u"Es ist kein Dateiname angegeben.";
 // Send job.
 inline constexpr QStringView transmissionResultName = u"TransmissionResult.xml";
 // What the send is about to write: a line below the confirmation question,
-// and what the console tool prints before it sends.
+// and what the console tool prints before a send that writes nothing.
 inline QString sendCountLine(int customers, int installations)
 {
     QString line = QStringLiteral("Zu senden: ") + QString::number(customers);

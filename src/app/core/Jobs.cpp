@@ -129,7 +129,7 @@ bool Jobs::shutdownRequested() const
     return m_xziv.bShutdown();
 }
 
-void Jobs::setSendAnnouncer(std::function<void(const QString&)> announcer)
+void Jobs::setSendAnnouncer(std::function<void(const zivimport::SendCounts&)> announcer)
 {
     m_sendAnnouncer = std::move(announcer);
 }
@@ -138,9 +138,8 @@ bool Jobs::refuseTarget(const QString& fileName, const QString& problem)
 {
     if (problem.isEmpty())
         return false;
-    m_messages.ShowErrorWithDetails(texts::cannotCreatePrefix % fileName %
-                                        texts::cannotCreateSuffix,
-                                    problem);
+    m_messages.ShowErrorWithDetails(
+        texts::cannotCreatePrefix % fileName % texts::cannotCreateSuffix, problem);
     return true;
 }
 
@@ -301,7 +300,7 @@ JobOutcome Jobs::finishSend(const SendStart& start)
 {
     m_state.err_file = start.resultFile;
     if (m_sendAnnouncer)
-        m_sendAnnouncer(texts::sendCountLine(start.counts.customers, start.counts.installations));
+        m_sendAnnouncer(start.counts);
 
     JobOutcome outcome;
     try {

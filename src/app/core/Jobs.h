@@ -100,9 +100,9 @@ public:
     // The data exchange's shutdown flag (the user closed the window).
     bool shutdownRequested() const;
 
-    // Told, just before a send starts, what it will write
-    // (texts::sendCountLine); the console tool prints it. Unset: nobody.
-    void setSendAnnouncer(std::function<void(const QString& line)> announcer);
+    // Told, just before a send starts, what it will write; the console tool
+    // says it when nothing but the erasing will happen. Unset: nobody.
+    void setSendAnnouncer(std::function<void(const zivimport::SendCounts&)> announcer);
 
 private:
     // A send up to the point where it would go to the instrument.
@@ -128,7 +128,7 @@ private:
     common::StatusSink& m_status;
     JobState& m_state;
     TransferFiles& m_files;
-    std::function<void(const QString&)> m_sendAnnouncer;
+    std::function<void(const zivimport::SendCounts&)> m_sendAnnouncer;
 };
 
 } // namespace fluxport::app
