@@ -15,7 +15,8 @@
 //   any other    nothing
 //
 // Each stored value is mapped through the fixed table of its record kind
-// (conv/); names a table does not hold are not exported. The records have no
+// (conv/), by its own name or the alias of a decoder's own spelling; other
+// names are not exported. The records have no
 // fixed capacity: a measurement with more values (or a pressure test with
 // more readings) than the office software's usual 51 (201) gets all of them.
 //
