@@ -125,10 +125,11 @@ SignalWatcher::SignalWatcher(QList<int> signalNumbers, QObject* parent)
 
 SignalWatcher::~SignalWatcher() = default;
 
+// No POSIX signals: nothing to watch, the system's handling stays.
 bool SignalWatcher::install(QString* error)
 {
-    *error = QStringLiteral("signals are not watched on this system");
-    return false;
+    Q_UNUSED(error);
+    return true;
 }
 
 void SignalWatcher::readSignal() {}

@@ -10,7 +10,8 @@
 // already arrived ends the process at once, the way that signal would have
 // without the watcher: the user who presses Ctrl+C twice means it.
 //
-// Only where POSIX signals exist; elsewhere install() fails with a reason.
+// Only where POSIX signals exist; elsewhere install() does nothing and the
+// system's handling stays (Ctrl+C ends a console program as before).
 
 #include <QList>
 #include <QObject>
