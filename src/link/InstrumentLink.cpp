@@ -47,6 +47,7 @@ struct InstrumentLink::Impl
     QTimer timeoutTimer;
 
     std::optional<PortOverride> portOverride;
+    std::optional<PortOverride> chosenPort;
     PortLister portLister = &systemPorts;
     BleChannel* ble = nullptr;
     bool bleSelected = false;
@@ -139,6 +140,7 @@ void InstrumentLink::Impl::openSerial()
     } else {
         const QList<PortInfo> ports = portLister ? portLister() : QList<PortInfo>{};
         comport.clear();
+        bool adapterFound = false;
         // An adapter that is found but refuses its configuration ends the
         // search: the next identity is tried only when nothing was opened.
         for (const AdapterIdentity& identity : kAdapterIdentities) {
@@ -147,11 +149,18 @@ void InstrumentLink::Impl::openSerial()
                            QLatin1String(identity.serialNumber), ports);
             if (comport.isEmpty())
                 continue;
+            adapterFound = true;
             configurePort(comport, identity.protocol);
             if (!*guard)
                 return;
             if (!comport.isEmpty())
                 break;
+        }
+        if (!adapterFound && chosenPort) {
+            comport = chosenPort->device;
+            configurePort(comport, chosenPort->protocol);
+            if (!*guard)
+                return;
         }
         if (comport.isEmpty() && openProblem.isEmpty())
             openProblem = describeNoAdapter();
@@ -389,6 +398,16 @@ void InstrumentLink::setPortOverride(std::optional<PortOverride> port)
 const std::optional<PortOverride>& InstrumentLink::portOverride() const
 {
     return d->portOverride;
+}
+
+void InstrumentLink::setChosenPort(std::optional<PortOverride> port)
+{
+    d->chosenPort = std::move(port);
+}
+
+const std::optional<PortOverride>& InstrumentLink::chosenPort() const
+{
+    return d->chosenPort;
 }
 
 void InstrumentLink::setPortLister(PortLister lister)

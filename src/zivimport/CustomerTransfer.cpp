@@ -137,12 +137,15 @@ DocumentCheck CustomerTransfer::readDocument(const QString& docFile)
     QCoreApplication::processEvents();
     DocumentCheck check;
     if (!m_reader.ziv_read_document(docFile, m_state.f)) {
+        // "Lese aus Datei." would stay on the line as if still reading.
+        m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
         check.refusal = texts::unreadableDocument(docFile);
         return check;
     }
     const zivexport::TZIVFRomfile& f = m_state.f;
     if (f.rootName != kCustomerDocumentRoot ||
         f.rootNamespace != zivexport::XML_NS_ATTRIBUT_VALUE) {
+        m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
         check.refusal = texts::notACustomerDocument(docFile, f.rootName, f.rootNamespace);
         return check;
     }
@@ -155,8 +158,10 @@ TransferResult CustomerTransfer::sendDocument(const QString& docFile, const QStr
 {
     QCoreApplication::processEvents();
     m_link.OpenRs232();
-    if (m_link.TdaError())
+    if (m_link.TdaError()) {
+        m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
         return writeResult(resultFile, false, QString::fromUtf16(texts::kErrorOpen));
+    }
     // Over Bluetooth LE the opening is a line of its own, confirmed by the
     // module later: let that arrive before the first command is written.
     QCoreApplication::processEvents();
@@ -181,6 +186,7 @@ TransferResult CustomerTransfer::sendDocument(const QString& docFile, const QStr
         m_status.setStatus(QString::fromUtf16(texts::kStatusDone));
         return result;
     } catch (const StoreError&) {
+        m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
         m_link.CloseRs232();
         writeResult(resultFile, false, texts::storeFailure(docFile));
         throw;

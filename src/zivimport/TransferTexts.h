@@ -13,6 +13,8 @@ inline constexpr char16_t kStatusCustomer[] = u"Sende Kundendaten.";
 // Followed directly by the installation's 1-based number in the send.
 inline constexpr char16_t kStatusInstallation[] = u"Sende Anlage:";
 inline constexpr char16_t kStatusDone[] = u"Fertig.";
+// The send ended before the dialogue: nothing of it may stay on the line.
+inline constexpr char16_t kStatusFailed[] = u"Fehler";
 
 // The link could not be opened.
 inline constexpr char16_t kErrorOpen[] = u"Kommunikationsfehler 1 mit Geraet!";

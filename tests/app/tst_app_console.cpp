@@ -6,6 +6,7 @@
 #include "SimProcess.h"
 #include "ZivDocumentProbe.h"
 #include "app/core/ConsoleTool.h"
+#include "common/Version.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -120,8 +121,12 @@ private slots:
             << u"fluxport: --protocol: unknown protocol \"nx99\" (nx41 or legacy)\n"_s;
         QTest::newRow("unknown option") << QStringList{u"--verbose"_s, u"-R"_s} << 2 << u""_s
                                         << u"fluxport: unknown option --verbose\n"_s;
-        QTest::newRow("version") << QStringList{u"--version"_s} << 0 << u"fluxport 2.1,001\n"_s
-                                 << u""_s;
+        // The release number; the documents keep their own version text.
+        QTest::newRow("version") << QStringList{u"--version"_s} << 0
+                                 << u"fluxport "_s + common::programVersion() + u"\n"_s << u""_s;
+        QTest::newRow("-V") << QStringList{u"-V"_s} << 0
+                            << u"fluxport "_s + common::programVersion() + u"\n"_s << u""_s;
+        QTest::newRow("-h") << QStringList{u"-h"_s} << 0 << u"fluxport - fetch the data"_s << u""_s;
         QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"fluxport - fetch the data"_s
                               << u""_s;
     }

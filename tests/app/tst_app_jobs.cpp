@@ -301,6 +301,7 @@ private slots:
         QCOMPARE(r.xziv.calls,
                  (QStringList{u"clear"_s, u"result %1|0|Datei: %2 nicht gefunden!"_s.arg(
                                               path(u"res.xml"_s), send)}));
+        QCOMPARE(r.status.statuses, QStringList{u"Fehler"_s});
     }
 
     // The result file derived by the first send stays for the run.
@@ -328,7 +329,9 @@ private slots:
         const QString send = path(u"kunden.xml"_s);
         QVERIFY(writeMarker(send, u"<x/>"_s));
         r.files.setSendFile(send);
-        r.xziv.read = [](const QString&, const QString&) -> bool {
+        // The transfer got as far as showing its progress.
+        r.xziv.read = [&r](const QString&, const QString&) -> bool {
+            r.status.setStatus(u"Sende Anlage:7"_s);
             throw acquisition::store::StoreError(u"Tabelle Kunden: voll"_s);
         };
 
@@ -336,6 +339,8 @@ private slots:
 
         QVERIFY(!outcome.ok);
         QCOMPARE(r.messages.texts(Kind::Error), QStringList{u"Lesefehler "_s + send});
+        QCOMPARE(r.status.last(), u"Fehler"_s);
+        QCOMPARE(r.status.progress.last(), (QPair<int, int>{0, 0}));
     }
 
     void buttonsRefuseBluetoothNotReady()

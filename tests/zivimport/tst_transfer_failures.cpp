@@ -192,7 +192,8 @@ void TestTransferFailures::missingDocument()
                       resultDocument(kGuid, emptyInstrument(), false, text)));
     QVERIFY(rig.instrument->wireLog().isEmpty());
     QVERIFY(rig.messages.entries().isEmpty());
-    QCOMPARE(rig.status.texts, QStringList{u"Lese aus Datei."_s});
+    // The reading status does not outlive the failed read.
+    QCOMPARE(rig.status.texts, (QStringList{u"Lese aus Datei."_s, u"Fehler"_s}));
     // Nothing to send: the line is not even opened.
     QVERIFY(!rig.link.Rs232().ComOpen);
 }
@@ -214,6 +215,7 @@ void TestTransferFailures::brokenDocument()
                       resultDocument(kGuid, emptyInstrument(), false, text)));
     QVERIFY(rig.instrument->wireLog().isEmpty());
     QCOMPARE(rig.instrument->memory().customerCount(), customersBefore);
+    QCOMPARE(rig.status.texts, (QStringList{u"Lese aus Datei."_s, u"Fehler"_s}));
     const QStringList boxes = rig.messages.texts(Kind::Info);
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().startsWith(u"Invalid XML: "_s), qPrintable(boxes.first()));
@@ -263,7 +265,7 @@ void TestTransferFailures::lineCannotBeOpened()
     QVERIFY(sameBytes(rig.readFile(u"result.xml"_s),
                       resultDocument(u"TX-9"_s, kInstrumentOfDocument, false, text)));
     QVERIFY(rig.instrument->wireLog().isEmpty());
-    QCOMPARE(rig.status.texts, QStringList{u"Lese aus Datei."_s});
+    QCOMPARE(rig.status.texts, (QStringList{u"Lese aus Datei."_s, u"Fehler"_s}));
 }
 
 // A document without TransmissionId: the result carries a generated one.
@@ -442,6 +444,7 @@ void TestTransferFailures::storeFailure()
     QVERIFY(sameBytes(rig.readFile(u"result.xml"_s),
                       resultDocument(u"TX-9"_s, kInstrumentOfDocument, false,
                                      u"Lesefehler "_s + rig.path(u"send.xml"_s))));
+    QCOMPARE(rig.status.texts.last(), u"Fehler"_s);
 }
 
 FLUXPORT_TEST_MAIN(TestTransferFailures)

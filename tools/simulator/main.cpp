@@ -5,6 +5,7 @@
 
 #include "common/PlainEventLoop.h"
 #include "common/SignalWatcher.h"
+#include "common/Version.h"
 #include "simulator/Instrument.h"
 #include "simulator/ProfileJson.h"
 #include "simulator/PtyServer.h"
@@ -85,6 +86,11 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(simUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("fluxport-sim %s\n",
+                    fluxport::common::programVersion().toLocal8Bit().constData());
         return 0;
     }
     const std::optional<Profile> profile = profileForOptions(options, &error);

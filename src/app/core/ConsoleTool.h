@@ -21,9 +21,17 @@
 //      written),
 //   2  usage error (a short usage text follows on the error stream); also
 //      when no job option is given.
-// --help and --version print to the output stream and return 0.
-// With FLUXPORT_TIMINGS=1 in the session's environment the time of each step
-// of the job goes to the error stream as well (PhaseTimings.h).
+// --help/-h and --version/-V print to the output stream and return 0, as
+// does --list-ports (the serial ports and the one the USB search takes,
+// PortListText.h).
+//
+// When the error stream is a terminal (setErrorIsTerminal) a job shows its
+// progress there in one line rewritten in place (ConsoleProgress.h) and a
+// successful one ends with a summary line (JobSummary.h); otherwise nothing
+// but the messages is printed. -q/--quiet (anywhere on the line) leaves only
+// the errors. With FLUXPORT_TIMINGS=1 in the session's environment the
+// time of each step of the job goes to the error stream as well
+// (PhaseTimings.h), instead of the progress line.
 
 #include "app/core/Session.h"
 
@@ -49,16 +57,21 @@ public:
     // environment of the run (tests); `arguments` is replaced by run's.
     void setSessionOptions(SessionOptions options);
 
+    // Whether the error stream is a terminal (false by default).
+    void setErrorIsTerminal(bool terminal) { m_errorIsTerminal = terminal; }
+
     // `arguments` without the program name. Needs a QCoreApplication; runs
     // an event loop of its own until the job has ended.
     int run(const QStringList& arguments);
 
 private:
     int usageError(const QStringList& reasons);
+    int listPorts(const SessionOptions& options);
 
     QTextStream& m_out;
     QTextStream& m_err;
     SessionOptions m_options;
+    bool m_errorIsTerminal = false;
 };
 
 } // namespace fluxport::app

@@ -255,7 +255,9 @@ Jobs::SendStart Jobs::startSend()
                            : m_state.err_file;
     // Once a send has run, also a refused one, its result file stays for the
     // rest of the run; a declined question leaves it open.
+    // Every end here is a failure: the status says so.
     const auto end = [this, &start](JobOutcome outcome) {
+        m_status.setStatus(texts::statusFailed.toString());
         m_state.err_file = start.resultFile;
         start.ended = std::move(outcome);
         return start;
@@ -317,6 +319,10 @@ JobOutcome Jobs::finishSend(const SendStart& start)
             m_messages.ShowError(texts::writeErrorPrefix % start.resultFile);
         }
     } catch (const std::exception&) {
+        // Whatever the transfer last showed ("Lese aus Datei.", "Sende
+        // Anlage:7") is no longer true.
+        m_status.setProgress(0, 0);
+        m_status.setStatus(texts::statusFailed.toString());
         m_messages.ShowError(texts::readErrorPrefix % start.sendFile);
         outcome.ok = false;
     }

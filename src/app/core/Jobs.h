@@ -39,7 +39,10 @@
 // failure document; a send shows "Lesefehler " + the send file. A scratch
 // store that could not be created at start makes every job fail with the
 // store's reason. A fetch whose document cannot be written is a failed job
-// ("Schreibfehler " + fetch file, status "Fehler"), never a success.
+// ("Schreibfehler " + fetch file, status "Fehler"), never a success. A send
+// that fails before its dialogue with the instrument (send file missing or
+// unreadable, store refused, "Lesefehler") ends with the status "Fehler",
+// never with a progress text of the transfer left standing.
 
 #include "app/core/JobOutcome.h"
 #include "zivimport/DocumentTables.h"

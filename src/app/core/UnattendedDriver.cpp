@@ -76,6 +76,7 @@ void UnattendedDriver::Timer1Timer()
         if (m_state.bReadRequest && linkReady()) {
             m_state.remote = true;
             m_state.bTransferInArbeit = true;
+            emit jobStarting();
             const JobOutcome outcome = m_jobs.Holen();
             m_state.bTransferInArbeit = false;
             finish(outcome);
@@ -84,6 +85,7 @@ void UnattendedDriver::Timer1Timer()
         if (m_state.bSendRequest && linkReady()) {
             m_state.remote = true;
             m_state.bTransferInArbeit = true;
+            emit jobStarting();
             const JobOutcome outcome = m_jobs.Senden();
             m_state.bTransferInArbeit = false;
             if (m_ble.bError() || m_ble.disconnectedError())

@@ -78,6 +78,8 @@ public:
     void Auto();
 
 signals:
+    // An unattended job starts now (the window disables its job buttons).
+    void jobStarting();
     // An unattended job has ended; the program terminates now.
     void jobFinished(const fluxport::app::JobOutcome& outcome);
 
