@@ -3,6 +3,7 @@
 #include "common/DiagnosticLog.h"
 #include "common/MessageSink.h"
 #include "link/LineFormat.h"
+#include "link/PortProblem.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -58,6 +59,7 @@ struct InstrumentLink::Impl
     bool nx41Modus = true;
     bool usb = false;
     QString comport;
+    QString openProblem;
 
     std::function<void()> whileWaiting;
     QElapsedTimer clock;
@@ -130,6 +132,7 @@ void InstrumentLink::Impl::openSerial()
     tdaError = false;
     if (rs232.ComOpen)
         return;
+    openProblem.clear();
     nx41Modus = false;
     if (portOverride) {
         comport = portOverride->device;
@@ -156,7 +159,11 @@ void InstrumentLink::Impl::openSerial()
         if (!adapterFound && chosenPort) {
             comport = chosenPort->device;
             configurePort(comport, chosenPort->protocol);
+            if (!*guard)
+                return;
         }
+        if (comport.isEmpty() && openProblem.isEmpty())
+            openProblem = describeNoAdapter();
     }
     if (!*guard)
         return;
@@ -178,6 +185,7 @@ void InstrumentLink::Impl::configurePort(const QString& device, Protocol protoco
     if (rs232.Error) {
         log.append(QStringLiteral("open failed: ") + device + QStringLiteral(": ") +
                    rs232.errorString());
+        openProblem = describeOpenFailure(device, rs232.portError(), rs232.errorString());
         comport.clear();
         return;
     }
@@ -185,6 +193,7 @@ void InstrumentLink::Impl::configurePort(const QString& device, Protocol protoco
     if (rs232.Error) {
         log.append(QStringLiteral("configuration refused: ") + device + QStringLiteral(": ") +
                    rs232.errorString());
+        openProblem = describeSettingsRefused(device, rs232.errorString());
         tdaError = true;
         messages.ShowError(kInitErrorText);
         return;
@@ -556,6 +565,11 @@ void InstrumentLink::setVerbindungsTypUSB(bool usb)
 QString InstrumentLink::comport() const
 {
     return d->comport;
+}
+
+QString InstrumentLink::openProblem() const
+{
+    return d->bleSelected ? QString() : d->openProblem;
 }
 
 TSerial& InstrumentLink::Rs232()

@@ -151,6 +151,11 @@ public:
     void setVerbindungsTypUSB(bool usb);
     // The device the last serial link selection chose; empty for none.
     QString comport() const;
+    // Why the last serial link selection has no port, for the user: the
+    // device, what the system said and the remedy where one is known
+    // (link/PortProblem.h); "no adapter found" after a discovery that found
+    // none. Empty once a port is open, and while Bluetooth LE is selected.
+    QString openProblem() const;
 
     TSerial& Rs232();
     QTimer& TimeoutTimer();

@@ -27,6 +27,18 @@ inline QString unreadableDocument(const QString& fileName)
     return QStringLiteral("Datei: ") + fileName + QStringLiteral(" kann nicht gelesen werden!");
 }
 
+// The document is no customer document: its root is not "PcToInstrument"
+// in the ZIV namespace. `root` and `ns` are what the document has instead.
+inline QString notACustomerDocument(const QString& fileName, const QString& root, const QString& ns)
+{
+    const QString found = ns.isEmpty() ? QString(root + QStringLiteral(" ohne Namensraum"))
+                                       : QString(root + QStringLiteral(" im Namensraum ") + ns);
+    return QStringLiteral("Datei: ") + fileName +
+           QStringLiteral(" ist kein Kundendokument (erwartet: PcToInstrument im Namensraum "
+                          "urn:ZIV-schema, gefunden: ") +
+           found + QStringLiteral(")!");
+}
+
 // The scratch store failed while the send ran; the same words as the job's
 // error box.
 inline QString storeFailure(const QString& fileName)

@@ -116,11 +116,11 @@ private slots:
         const QString document = rig.path(u"kunden.xml"_s);
         QFile file(document);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<?xml version=\"1.0\"?>\n<ZIVCustomerData xmlns=\"urn:ZIV-schema\" "
+        file.write("<?xml version=\"1.0\"?>\n<PcToInstrument xmlns=\"urn:ZIV-schema\" "
                    "TransmissionId=\"TX-1\"><Version>3.00</Version>"
                    "<Customer CustomerId=\"K-9\"><Address><Name>Klara Test</Name></Address>"
                    "<Fireplace FireplaceNumber=\"1\"/><Fireplace FireplaceNumber=\"2\"/>"
-                   "</Customer></ZIVCustomerData>\n");
+                   "</Customer></PcToInstrument>\n");
         file.close();
         const QString result = rig.path(u"result.xml"_s);
         const Rig::Result r = rig.run({u"-S"_s, document, result, u"--port"_s, u"sim0"_s}, true);

@@ -339,7 +339,7 @@ private slots:
         const QString send = rig.path(u"kaputt.xml"_s);
         QFile file(send);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<?xml version=\"1.0\"?>\n<ZIVCustomerData><Customer>");
+        file.write("<?xml version=\"1.0\"?>\n<PcToInstrument><Customer>");
         file.close();
         rig.store(u"ZUM"_s, send);
         rig.recorder.queueAnswer(true);

@@ -4,11 +4,11 @@
 // not be made.
 
 #include "common/PlainEventLoop.h"
+#include "common/SignalWatcher.h"
 #include "common/Version.h"
 #include "simulator/Instrument.h"
 #include "simulator/ProfileJson.h"
 #include "simulator/PtyServer.h"
-#include "simulator/SignalWatcher.h"
 #include "simulator/SimOptions.h"
 
 #include <QCoreApplication>
@@ -19,6 +19,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -126,12 +127,12 @@ int main(int argc, char** argv)
                          });
     }
 
-    SignalWatcher signalWatcher;
+    fluxport::common::SignalWatcher signalWatcher({SIGINT, SIGTERM});
     if (!signalWatcher.install(&error)) {
         printError(error);
         return 1;
     }
-    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app,
+    QObject::connect(&signalWatcher, &fluxport::common::SignalWatcher::terminationRequested, &app,
                      &QCoreApplication::quit);
 
     PtyServer server(instrument);

@@ -26,6 +26,13 @@ void ConsoleMessages::ShowError(const QString& s)
     m_inner.ShowError(s);
 }
 
+void ConsoleMessages::ShowErrorWithDetails(const QString& s, const QString& details)
+{
+    if (m_progress)
+        m_progress->clear();
+    m_inner.ShowErrorWithDetails(s, details);
+}
+
 void ConsoleMessages::ShowInfo(const QString& s)
 {
     if (m_quiet)

@@ -20,6 +20,7 @@ public:
 
     bool Question(const QString& s) override;
     void ShowError(const QString& s) override;
+    void ShowErrorWithDetails(const QString& s, const QString& details) override;
     void ShowInfo(const QString& s) override;
 
 private:

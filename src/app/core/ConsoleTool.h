@@ -1,12 +1,21 @@
 #pragma once
 // The console tool `fluxport`: the window's jobs without a window. It takes
-// the window's arguments (AutoCommand.h, CommandLine.h), runs the same fetch
-// and send frames as an unattended job of the window (inside the event loop,
-// the main periodic timer off during the job, so an answer wait lasts about
-// 1 s) and returns when the job has ended.
+// the job options of the window in a stricter grammar (ConsoleArguments.h)
+// and the "--" options of CommandLine.h, runs the same fetch and send frames
+// as an unattended job of the window (inside the event loop, the main
+// periodic timer off during the job, so an answer wait lasts about 1 s) and
+// returns when the job has ended.
 //
 // What the window shows in a box is one line on the error stream
-// ("Fehler: ...", "Hinweis: ..."); nothing waits for a user. Exit status:
+// ("Fehler: ...", "Hinweis: ...", an error's details on a line "Details:
+// ..."); nothing waits for a user. Before a send that writes no
+// installation (it only erases the customer memory) the line saying so
+// (texts::sendCountLine); a successful job prints nothing else. SIGINT, SIGTERM and SIGHUP stop a
+// running job as closing the window does (Session::setStopFlags): the
+// transaction waiting ends, the failure or result document is written, the
+// line is closed, exit status 1; before the job has begun the tool just
+// ends with status 1. A second signal ends the process at once by that
+// signal. Exit status:
 //   0  the job ended with its document in "STATE_OK",
 //   1  any failure (the failure or result document says why when one was
 //      written),

@@ -73,9 +73,15 @@ void TFormXZIV::xziv_clear_device_info()
     m_fetch.xziv_clear_device_info();
 }
 
-bool TFormXZIV::xziv_read(const QString& fileName, const QString& resultFile)
+zivimport::DocumentCheck TFormXZIV::checkSendDocument(const QString& fileName)
 {
-    return m_transfer.xziv_read(fileName, resultFile).succeeded();
+    return m_transfer.readDocument(fileName);
+}
+
+zivimport::TransferResult TFormXZIV::sendCheckedDocument(const QString& fileName,
+                                                         const QString& resultFile)
+{
+    return m_transfer.sendDocument(fileName, resultFile);
 }
 
 } // namespace fluxport::app

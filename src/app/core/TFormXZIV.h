@@ -63,7 +63,9 @@ public:
     bool xziv_write_transmissionResult(const QString& name, bool state,
                                        const QString& err_text) override;
     void xziv_clear_device_info() override;
-    bool xziv_read(const QString& fileName, const QString& resultFile) override;
+    zivimport::DocumentCheck checkSendDocument(const QString& fileName) override;
+    zivimport::TransferResult sendCheckedDocument(const QString& fileName,
+                                                  const QString& resultFile) override;
 
     bool bShutdown() const override { return m_cancel.requested(); }
     void setShutdown(bool on) override
