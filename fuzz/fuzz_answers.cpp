@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tables.xziv_cleardb();
 
     XzivState state;
+    const fluxport::common::CancelRequest cancel;
     state.bs_plus = nx41 || (settings & 0x02);
 
     static const QRegularExpression known(
@@ -110,17 +111,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int records = (settings & 0x10) ? 2 : 1;
     for (int r = 0; r < records; ++r) {
         const qint32 i = first + r;
-        xziv_xtractKunde(i, tda, nx41, state, tables);
+        xziv_xtractKunde(i, tda, nx41, state, tables, cancel);
         FUZZ_CHECK(state.kundetab.size() > static_cast<std::size_t>(i));
     }
 
     QuietStatus status;
-    FUZZ_CHECK(xziv_read_fuel(tda, state, status));
+    FUZZ_CHECK(xziv_read_fuel(tda, state, status, cancel));
     FUZZ_CHECK(state.brncount >= 0 && state.brncount <= static_cast<qint32>(brSize));
     FUZZ_CHECK(fuelReads <= state.brncount);
 
     CustomerLists lists;
-    xziv_make_kunden_anlagen_tabelle(state, lists, tables);
+    xziv_make_kunden_anlagen_tabelle(state, lists, tables, cancel);
     const QStringList customerKeys = columnOf(tables.TableKunden, store::schema::Kunden::KID);
     for (const QString& key : columnOf(tables.TableAnlagen, store::schema::Anlagen::KID))
         FUZZ_CHECK(customerKeys.contains(key));

@@ -302,7 +302,8 @@ Timing run(int scale, int repeats)
         zivexport::XmlToolkit xml(messages);
         xml.set_xml_tool_application(QStringLiteral("bench"));
         zivexport::ZivBuilder builder(xml);
-        zivexport::CustomerExport exporter(tables, state, builder);
+        const common::CancelRequest cancel;
+        zivexport::CustomerExport exporter(tables, state, builder, cancel);
 
         clock.restart();
         builder.ziv_new_document(zivexport::TXML_Documenttype::Device_to_PC,

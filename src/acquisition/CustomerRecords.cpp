@@ -86,9 +86,9 @@ bool readShortForm(qint32 i, const Transaction& tda, tkunde& entry, store::Scrat
 } // namespace
 
 bool xziv_xtractKunde(qint32 i, const Transaction& tda, bool flag_nx41_modus, XzivState& state,
-                      store::ScratchTables& tables)
+                      store::ScratchTables& tables, const common::CancelRequest& cancel)
 {
-    if (state.bShutdown || i < 0)
+    if (cancel.requested() || i < 0)
         return false;
     if (flag_nx41_modus)
         state.bs_plus = true;

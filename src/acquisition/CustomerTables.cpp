@@ -82,9 +82,10 @@ const tkunde* fuelEntry(const XzivState& state, const QString& kndnr, const QStr
 } // namespace
 
 void xziv_make_kunden_anlagen_tabelle(const XzivState& state, CustomerLists& lists,
-                                      store::ScratchTables& tables)
+                                      store::ScratchTables& tables,
+                                      const common::CancelRequest& cancel)
 {
-    if (state.bShutdown)
+    if (cancel.requested())
         return;
     TableOf<Kundenin>& kin = tables.TableKin;
     TableOf<Kunden>& kunden = tables.TableKunden;

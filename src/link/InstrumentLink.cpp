@@ -3,6 +3,7 @@
 #include "common/DiagnosticLog.h"
 #include "common/MessageSink.h"
 #include "link/LineFormat.h"
+#include "link/PortProblem.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -46,6 +47,7 @@ struct InstrumentLink::Impl
     QTimer timeoutTimer;
 
     std::optional<PortOverride> portOverride;
+    std::optional<PortOverride> chosenPort;
     PortLister portLister = &systemPorts;
     BleChannel* ble = nullptr;
     bool bleSelected = false;
@@ -57,6 +59,7 @@ struct InstrumentLink::Impl
     bool nx41Modus = true;
     bool usb = false;
     QString comport;
+    QString openProblem;
 
     std::function<void()> whileWaiting;
     QElapsedTimer clock;
@@ -129,6 +132,7 @@ void InstrumentLink::Impl::openSerial()
     tdaError = false;
     if (rs232.ComOpen)
         return;
+    openProblem.clear();
     nx41Modus = false;
     if (portOverride) {
         comport = portOverride->device;
@@ -136,6 +140,7 @@ void InstrumentLink::Impl::openSerial()
     } else {
         const QList<PortInfo> ports = portLister ? portLister() : QList<PortInfo>{};
         comport.clear();
+        bool adapterFound = false;
         // An adapter that is found but refuses its configuration ends the
         // search: the next identity is tried only when nothing was opened.
         for (const AdapterIdentity& identity : kAdapterIdentities) {
@@ -144,12 +149,21 @@ void InstrumentLink::Impl::openSerial()
                            QLatin1String(identity.serialNumber), ports);
             if (comport.isEmpty())
                 continue;
+            adapterFound = true;
             configurePort(comport, identity.protocol);
             if (!*guard)
                 return;
             if (!comport.isEmpty())
                 break;
         }
+        if (!adapterFound && chosenPort) {
+            comport = chosenPort->device;
+            configurePort(comport, chosenPort->protocol);
+            if (!*guard)
+                return;
+        }
+        if (comport.isEmpty() && openProblem.isEmpty())
+            openProblem = describeNoAdapter();
     }
     if (!*guard)
         return;
@@ -171,6 +185,7 @@ void InstrumentLink::Impl::configurePort(const QString& device, Protocol protoco
     if (rs232.Error) {
         log.append(QStringLiteral("open failed: ") + device + QStringLiteral(": ") +
                    rs232.errorString());
+        openProblem = describeOpenFailure(device, rs232.portError(), rs232.errorString());
         comport.clear();
         return;
     }
@@ -178,6 +193,7 @@ void InstrumentLink::Impl::configurePort(const QString& device, Protocol protoco
     if (rs232.Error) {
         log.append(QStringLiteral("configuration refused: ") + device + QStringLiteral(": ") +
                    rs232.errorString());
+        openProblem = describeSettingsRefused(device, rs232.errorString());
         tdaError = true;
         messages.ShowError(kInitErrorText);
         return;
@@ -384,6 +400,16 @@ const std::optional<PortOverride>& InstrumentLink::portOverride() const
     return d->portOverride;
 }
 
+void InstrumentLink::setChosenPort(std::optional<PortOverride> port)
+{
+    d->chosenPort = std::move(port);
+}
+
+const std::optional<PortOverride>& InstrumentLink::chosenPort() const
+{
+    return d->chosenPort;
+}
+
 void InstrumentLink::setPortLister(PortLister lister)
 {
     d->portLister = lister ? std::move(lister) : PortLister(&systemPorts);
@@ -539,6 +565,11 @@ void InstrumentLink::setVerbindungsTypUSB(bool usb)
 QString InstrumentLink::comport() const
 {
     return d->comport;
+}
+
+QString InstrumentLink::openProblem() const
+{
+    return d->bleSelected ? QString() : d->openProblem;
 }
 
 TSerial& InstrumentLink::Rs232()

@@ -28,4 +28,16 @@ QString GetPortNum(const QString& vid, const QString& pid, const QString& Ser,
     return {};
 }
 
+std::optional<AdapterChoice> usbSearchChoice(const QList<PortInfo>& ports)
+{
+    for (const AdapterIdentity& identity : kAdapterIdentities) {
+        const QString location =
+            GetPortNum(QLatin1String(identity.vendorId), QLatin1String(identity.productId),
+                       QLatin1String(identity.serialNumber), ports);
+        if (!location.isEmpty())
+            return AdapterChoice{location, identity.protocol};
+    }
+    return std::nullopt;
+}
+
 } // namespace fluxport::link

@@ -28,6 +28,18 @@ bool serialPortExists(const QString& portName);
 // True when `device` came from makeSerialPortDevice.
 bool isSerialPortDevice(const QIODevice& device);
 
+// Why a serial port refused to open, as far as the user's remedy differs.
+enum class PortOpenError {
+    none,
+    notFound,     // no such port
+    accessDenied, // held by another program, or this user may not open it
+    other,
+};
+
+// The cause of the last failed open (or configuration) of a device from
+// makeSerialPortDevice; none for other devices.
+PortOpenError portOpenError(const QIODevice& device);
+
 // Asks the driver of the open port for receive and transmit queues of these
 // sizes in bytes (Windows; Qt's queues grow as needed). A refusal is not
 // reported: the driver keeps queues of its own size.

@@ -32,6 +32,23 @@ bool isSerialPortDevice(const QIODevice& device)
     return qobject_cast<const QSerialPort*>(&device) != nullptr;
 }
 
+PortOpenError portOpenError(const QIODevice& device)
+{
+    const auto* port = qobject_cast<const QSerialPort*>(&device);
+    if (!port)
+        return PortOpenError::none;
+    switch (port->error()) {
+    case QSerialPort::NoError:
+        return PortOpenError::none;
+    case QSerialPort::DeviceNotFoundError:
+        return PortOpenError::notFound;
+    case QSerialPort::PermissionError:
+        return PortOpenError::accessDenied;
+    default:
+        return PortOpenError::other;
+    }
+}
+
 void requestSerialQueues(QIODevice& /*device*/, quint32 /*inQueue*/, quint32 /*outQueue*/) {}
 
 bool configureSerialPort(QIODevice& device, const LineSettings& settings, quint32 /*queueSize*/,

@@ -16,6 +16,7 @@ QList<PortInfo> systemPorts()
         if (info.hasProductIdentifier())
             port.productId = info.productIdentifier();
         port.serialNumber = info.serialNumber();
+        port.description = info.description();
         ports.append(port);
     }
     return ports;

@@ -11,6 +11,7 @@ struct TSerial::Impl
     std::unique_ptr<QIODevice> device;
     bool lineLost = false;
     QString errorString;
+    PortOpenError portError = PortOpenError::none;
 
     void release()
     {
@@ -74,6 +75,7 @@ void TSerial::Open()
     d->release();
     d->lineLost = false;
     d->errorString.clear();
+    d->portError = PortOpenError::none;
     LastInQueue = static_cast<quint32>(InQueue);
 
     std::unique_ptr<QIODevice> device = d->factory(devicePath());
@@ -85,6 +87,7 @@ void TSerial::Open()
     }
     if (!device->isOpen() && !device->open(QIODevice::ReadWrite)) {
         d->errorString = device->errorString();
+        d->portError = portOpenError(*device);
         ComHandle = 0;
         Error = true;
         return;
@@ -112,6 +115,7 @@ void TSerial::Init()
     QString why;
     if (!configureSerialPort(*d->device, settings, LastInQueue, BinaryMode, &why)) {
         d->errorString = why;
+        d->portError = portOpenError(*d->device);
         Error = true;
         ComOpen = false;
         // The handle is not kept: the next Open starts afresh.
@@ -209,6 +213,11 @@ bool TSerial::lineLost() const
 QString TSerial::errorString() const
 {
     return d->errorString;
+}
+
+PortOpenError TSerial::portError() const
+{
+    return d->portError;
 }
 
 void TSerial::loseLine(const QString& reason)

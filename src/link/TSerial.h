@@ -17,6 +17,7 @@
 // lineLost() turns true and stays so until the next Open.
 
 #include "link/LineSettings.h"
+#include "link/SerialPortDevice.h"
 
 #include <QIODevice>
 #include <QString>
@@ -110,6 +111,10 @@ public:
     bool lineLost() const;
     // Why the last Open/Init failed or the line was lost.
     QString errorString() const;
+    // Why the serial port refused the last failed Open/Init, as far as the
+    // port tells (SerialPortDevice.h); none after a success and for devices
+    // that are no serial port.
+    PortOpenError portError() const;
 
 private:
     struct Impl;

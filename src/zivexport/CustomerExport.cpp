@@ -47,16 +47,18 @@ TZIVAdresse addressOf(const TableOf<Schema>& t, typename Schema::Column nameFiel
 } // namespace
 
 CustomerExport::CustomerExport(acquisition::store::ScratchTables& tables,
-                               acquisition::XzivState& state, ZivBuilder& builder)
+                               acquisition::XzivState& state, ZivBuilder& builder,
+                               const common::CancelRequest& cancel)
     : m_tables(tables)
     , m_state(state)
     , m_builder(builder)
-    , m_measurements(tables, state, builder)
+    , m_cancel(cancel)
+    , m_measurements(tables, state, builder, cancel)
 {}
 
 void CustomerExport::xziv_write_customer()
 {
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return;
     m_measurements.beginExport();
     // One transaction around the walk: the store then locks its file once,
@@ -111,7 +113,7 @@ void CustomerExport::writeFireplace(XmlElement* customer, const QString& kundenn
                                               anlagen.field(Anlagen::BrBauart).asText(),
                                               anlagen.field(Anlagen::AnlagenArt).asText()}));
 
-    const QString aid = anlagennr;
+    const QString& aid = anlagennr;
     const QString kid = anlagen.field(Anlagen::Kundennr).asText();
     // Only the four fields used, in one statement: a filtered walk reads
     // every field of every row.
@@ -148,7 +150,7 @@ void CustomerExport::writeTesters(XmlElement* fireplace, const QString& prNr, bo
 
 void CustomerExport::xziv_add_measure_without_customers()
 {
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return;
     m_measurements.beginExport();
     acquisition::store::TableStore::Transaction readPhase(m_tables.TmpDB);

@@ -1,5 +1,7 @@
 #include "zivimport/DocumentTables.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace fluxport::zivimport {
@@ -74,6 +76,29 @@ void copyInstallations(const TZIVFRomfile& f, TableOf<Anlagen>& anlagen)
 }
 
 } // namespace
+
+SendCounts countSend(const TZIVFRomfile& f)
+{
+    QSet<QString> known;
+    const qsizetype customerCount = usedEntries(f.kunden_card, f.kunden.size());
+    for (qsizetype j = 0; j < customerCount; ++j)
+        if (!f.kunden.at(j).kundenid.isEmpty())
+            known.insert(f.kunden.at(j).kundenid);
+
+    SendCounts counts;
+    QSet<QString> written;
+    const qsizetype installationCount = usedEntries(f.anlagen_card, f.anlagen.size());
+    for (qsizetype a = 0; a < installationCount; ++a) {
+        const QString& customer = f.anlagen.at(a).KundenId;
+        if (customer.isEmpty())
+            continue;
+        ++counts.installations;
+        if (known.contains(customer))
+            written.insert(customer);
+    }
+    counts.customers = static_cast<int>(written.size());
+    return counts;
+}
 
 void copyDocumentToTables(const TZIVFRomfile& f, acquisition::store::ScratchTables& tables)
 {

@@ -33,7 +33,7 @@ private slots:
 private:
     void addKundenin(qint32 id, const char* kndnr, const char* anr,
                      std::initializer_list<std::pair<const char*, const char*>> more = {});
-    void make() { xziv_make_kunden_anlagen_tabelle(m_state, m_lists, tables()); }
+    void make() { xziv_make_kunden_anlagen_tabelle(m_state, m_lists, tables(), m_cancel); }
     QStringList kunden() { return storedRows(tables().TableKunden, {"KID", "Kundennr", "Name1"}); }
     QStringList anlagen()
     {
@@ -43,6 +43,7 @@ private:
 
     std::unique_ptr<TempStore> m_store;
     XzivState m_state;
+    fluxport::common::CancelRequest m_cancel;
     CustomerLists m_lists;
 };
 
@@ -206,7 +207,7 @@ void TestCustomerTables::fuelOfAReappearingCustomer()
 void TestCustomerTables::nothingDuringShutdown()
 {
     addKundenin(1, "K1", "01");
-    m_state.bShutdown = true;
+    m_cancel.request();
     make();
     QCOMPARE(tables().TableKunden.rowCount(), 0);
     QCOMPARE(tables().TableAnlagen.rowCount(), 0);

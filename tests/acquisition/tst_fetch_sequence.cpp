@@ -155,7 +155,9 @@ struct Rig
     RecordingExport exporter{state};
     RecordingStatus status;
     common::InstrumentCodes codes = common::InstrumentCodes::defaults();
-    FetchSequence fetch{link, *store.tables, state, builder, reader, exporter, status, log, codes};
+    common::CancelRequest cancel;
+    FetchSequence fetch{link,     *store.tables, state, builder, reader,
+                        exporter, status,        log,   codes,   cancel};
     QTemporaryDir out;
 
     bool attach(const sim::Profile& profile)
@@ -177,7 +179,7 @@ struct Rig
 
     bool make(QString& error, bool onlyInfo = false, const QString& inFile = {})
     {
-        return fetch.xziv_make(out.path() + u'/', inFile, error, onlyInfo, false, false);
+        return fetch.xziv_make(out.path() + u'/', inFile, error, onlyInfo);
     }
 
     QStringList wire() const { return instrument->wireLog(); }
@@ -434,11 +436,11 @@ void TestFetchSequence::fetchWithTheExport()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
-    zivexport::CustomerExport exporter(rig.tables(), rig.state, rig.builder);
+    zivexport::CustomerExport exporter(rig.tables(), rig.state, rig.builder, rig.cancel);
     FetchSequence fetch(rig.link, rig.tables(), rig.state, rig.builder, rig.reader, exporter,
-                        rig.status, rig.log, rig.codes);
+                        rig.status, rig.log, rig.codes, rig.cancel);
     QString error;
-    QVERIFY(fetch.xziv_make(rig.out.path(), {}, error, false, false, false));
+    QVERIFY(fetch.xziv_make(rig.out.path(), {}, error, false));
     const QString doc = rig.document();
     // The counts follow the capacities inside Instrument, and the customers
     // follow Instrument: the two of the instrument and one more for the
@@ -558,8 +560,8 @@ void TestFetchSequence::zividCannotBeCreated()
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
     QString error;
-    QVERIFY(rig.fetch.xziv_make(rig.out.filePath(QStringLiteral("no/such/folder/")), {}, error,
-                                true, false, false));
+    QVERIFY(
+        rig.fetch.xziv_make(rig.out.filePath(QStringLiteral("no/such/folder/")), {}, error, true));
     // Without the file the identifier is not asked for.
     QCOMPARE(rig.wire(),
              commands({{"R001", "R001", "R007", "R004", "R301"}, {"R30600000", "R30600001"}}));
@@ -602,7 +604,7 @@ void TestFetchSequence::shutdownDuringTheFetch()
     QObject::connect(rig.instrument.get(), &sim::Instrument::commandReceived,
                      [&rig](const QString& line) {
                          if (line == u"R30310001")
-                             rig.state.bShutdown = true;
+                             rig.cancel.request();
                      });
     QString error;
     QVERIFY(!rig.make(error));

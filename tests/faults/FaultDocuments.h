@@ -58,7 +58,7 @@ inline QByteArray fetchFailureDocument(const QByteArray& errorText)
 // two fireplaces and one with one (three installations to send).
 inline const QByteArray kCustomerDocument =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<ZIVCustomerData xmlns=\"urn:ZIV-schema\" TransmissionId=\"TX-4711\">\n"
+    "<PcToInstrument xmlns=\"urn:ZIV-schema\" TransmissionId=\"TX-4711\">\n"
     " <Version>3.00</Version>\n"
     " <Instrument><Manufacturer>VKM</Manufacturer><Type>NX41</Type>"
     "<SerialNumber>2021030042</SerialNumber></Instrument>\n"
@@ -72,7 +72,7 @@ inline const QByteArray kCustomerDocument =
     "  <Address><Name>Bernd Muster</Name></Address>\n"
     "  <Fireplace FireplaceNumber=\"1\"/>\n"
     " </Customer>\n"
-    "</ZIVCustomerData>\n";
+    "</PcToInstrument>\n";
 
 // The send's result document; `state` and `errorText` as the job ends.
 inline QByteArray sendResultDocument(const QByteArray& state, const QByteArray& errorText)

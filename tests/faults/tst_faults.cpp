@@ -297,8 +297,10 @@ void TestFaults::runSendCase()
     case Expect::RecordFailure:
         QFAIL("not a send outcome");
     }
+    // The notice of the missing answer, then the error that ends the job.
     if (static_cast<Fault>(fault) == Fault::Silence || static_cast<Fault>(fault) == Fault::Truncate)
-        QCOMPARE(r.err, u"Hinweis: Keine Antwort vom Messgerät\n"_s);
+        QCOMPARE(r.err, u"Hinweis: Keine Antwort vom Messgerät\n"
+                        u"Fehler: Kommunikationsfehler 3 mit Geraet!\n"_s);
     for (const QString& name : rig.jobFiles())
         QVERIFY2(name == u"kunden.xml"_s || name == u"result.xml"_s, qPrintable(name));
 }

@@ -288,7 +288,9 @@ void TestFaultsOnLine::sendCase()
     case Expect::SendFailure:
         QCOMPARE(c.exitCode, 1);
         QCOMPARE(doc, sendResultDocument("STATE_ERROR", "Kommunikationsfehler 3 mit Geraet!"));
-        QCOMPARE(c.err, u"Hinweis: Keine Antwort vom Messgerät\n"_s);
+        // The notice of the missing answer, then the error that ends the job.
+        QCOMPARE(c.err, u"Hinweis: Keine Antwort vom Messgerät\n"
+                        u"Fehler: Kommunikationsfehler 3 mit Geraet!\n"_s);
         QCOMPARE(r.wire, m_sendWire.mid(0, number));
         break;
     case Expect::IdentFailure:

@@ -194,8 +194,10 @@ private slots:
                                     path(u"wire.log"_s)));
         QString why;
         QVERIFY2(sim.start(&why), qPrintable(why));
+        // The Windows platform plugin (the one the program carries) on the
+        // prefix's display-less graphics driver, not the tests' offscreen one.
         QProcessEnvironment env;
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"windows"_s);
         const WineRun run = wine({exe(u"fluxportxml.exe"_s), u"-R"_s,
                                   wineFileName(path(u"info.xml"_s)),
                                   wineFileName(path(u"out/fetch.xml"_s)), u"--port"_s,

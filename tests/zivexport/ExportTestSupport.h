@@ -192,7 +192,8 @@ public:
     common::RecordingMessageSink messages;
     XmlToolkit xml{messages};
     ZivBuilder builder{xml, [] { return QStringLiteral("01.01.2024_00:00:00:00"); }};
-    CustomerExport exporter{tables, state, builder};
+    common::CancelRequest cancel;
+    CustomerExport exporter{tables, state, builder, cancel};
 };
 
 inline QDateTime at(int y, int mo, int d, int h, int mi, int s = 0)

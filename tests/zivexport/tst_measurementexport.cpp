@@ -91,7 +91,8 @@ void TestMeasurementExport::everyRecordKind()
                   w(u"T-G", u"180"), w(u"CO", u"250"), w(u"QA", u"8,0", 1),
                   w(u"MESSZEIT", u"2,5", 1)},
                  QStringLiteral("2"));
-    // CO of an older instrument: no value is in the CO table.
+    // CO of an older instrument: its own spelling goes out under the CO
+    // table's rows.
     f.addMessung(5, at(2024, 3, 3, 12, 0), k, a,
                  {w(u"O2", u"20,9", 1), w(u"CO", u"3"), w(u"CO-0", u"3")});
     f.addMessung(5, at(2024, 3, 3, 12, 30), k, a,
@@ -99,6 +100,8 @@ void TestMeasurementExport::everyRecordKind()
     // Kinds 3 and 7 have no record.
     f.addMessung(3, at(2024, 3, 3, 13, 0), k, a, {w(u"T-G", u"1,0", 1)});
     f.addMessung(7, at(2024, 3, 3, 13, 5), k, a, {w(u"T-G", u"2,0", 1)});
+    // Both spellings of the boiler-sizing points: each goes out, the decoder's
+    // under the row meant for it, the table's under its own.
     f.addMessung(15, at(2024, 3, 4, 13, 0), k, a,
                  {w(u"qA", u"10,0", 1), w(u"qA Punkte", u"12"), w(u"Brennwert", u"3, ja"),
                   w(u"Kesseldim.", u"4, gut"), w(u"Kesseldim.Punkte", u"0"),
@@ -117,6 +120,8 @@ void TestMeasurementExport::everyRecordKind()
                   w(u"P 3", u"4,0", 1), w(u"P 4", u"3,9", 1)});
     f.addMessung(9, at(2024, 3, 6, 9, 30), k, a,
                  {w(u"MESSDAUER", u"-2"), w(u"BEWERTUNG", u"NICHTOK")});
+    // Variant 44: the decoder's "CO_044" and "Zug44" as "CO-044" and "ZUG44";
+    // a stored "ZUG44" keeps its own row.
     f.addMessung(
         23, at(2024, 3, 7, 10, 0), k, a,
         {w(u"T-G44", u"150,0", 1), w(u"CO_044", u"5"), w(u"Zug44", u"5"), w(u"ZUG44", u"-5,0", 1)});
@@ -228,10 +233,10 @@ void TestMeasurementExport::shutdownDuringTheExportStopsTheRecords()
     addCustomer(f, QStringLiteral("8004"), QString(), QString(), QString(), QString(), {QString()});
     f.addMessung(2, at(2024, 7, 1, 9, 0), QStringLiteral("8004"), QStringLiteral("01"),
                  {w(u"T-G", u"1,0", 1)});
-    MeasurementExport measurements(f.tables, f.state, f.builder);
+    MeasurementExport measurements(f.tables, f.state, f.builder, f.cancel);
     XmlElement* fireplace = f.root();
     f.tables.TableMess.first();
-    f.state.bShutdown = true;
+    f.cancel.request();
     for (qint32 kind : {1, 2, 4, 5, 6, 9, 14, 15, 20, 23})
         measurements.xziv_add_xml_messung(
             QStringLiteral("01"), QStringLiteral("8004"), kind, fireplace,

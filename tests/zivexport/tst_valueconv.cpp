@@ -88,12 +88,41 @@ void TestValueConv::flueGas_data()
     QTest::newRow("O2BEZUG absent unit") << s(u"O2BEZUG") << s(u"3,0") << s(u"O2Ref") << s(u"3,0") << s(u">") << false << false << 1;
     QTest::newRow("O2-Diff") << s(u"O2-Diff") << s(u"0,5") << s(u"O2_Diff_Ring") << s(u"0,5") << s(u"UNIT_VOL_PERCENT") << false << false << 1;
     QTest::newRow("missing value") << s(u"T-G") << s(u"---") << none << none << none << false << false << 1;
-    QTest::newRow("TKessel: case counts") << s(u"TKessel") << s(u"60") << none << none << none << false << false << 0;
-    QTest::newRow("Russz.1") << s(u"Russz.1") << s(u"1,0") << none << none << none << false << false << 1;
-    QTest::newRow("Lambda") << s(u"Lambda") << s(u"1,20") << none << none << none << false << false << 2;
-    QTest::newRow("TTau") << s(u"TTau") << s(u"45,0") << none << none << none << false << false << 1;
-    QTest::newRow("CO_044") << s(u"CO_044") << s(u"5") << none << none << none << false << false << 0;
-    QTest::newRow("Zug44") << s(u"Zug44") << s(u"5") << none << none << none << false << false << 0;
+    // The older emission-ordinance and variant-44 decoders' own spellings go
+    // out under the row meant for them, with that row's unit, flag and factor.
+    QTest::newRow("TKessel as TKESSEL") << s(u"TKessel") << s(u"60") << s(u"T_Boiler") << s(u"60") << s(u"UNIT_DEG_C") << false << false << 0;
+    QTest::newRow("Russz.1 as RUSSZ") << s(u"Russz.1") << s(u"1,0") << s(u"Soot_1") << s(u"1,0") << s(u"UNIT_NONE") << true << false << 1;
+    QTest::newRow("Russz.2 as RUSSZ.2") << s(u"Russz.2") << s(u"0,5") << s(u"Soot_2") << s(u"0,5") << s(u"UNIT_NONE") << true << false << 1;
+    QTest::newRow("Russz.3 as RUSSZ.3") << s(u"Russz.3") << s(u"0,4") << s(u"Soot_3") << s(u"0,4") << s(u"UNIT_NONE") << true << false << 1;
+    QTest::newRow("Russz.MW as RUSSZ.MW") << s(u"Russz.MW") << s(u"0,6") << s(u"SootAvg") << s(u"0,6") << s(u"UNIT_NONE") << true << false << 1;
+    QTest::newRow("Ölderiv. JA as OELDERIV") << s(u"Ölderiv.") << s(u"JA") << s(u"OilDeriv") << s(u"true") << s(u">") << false << false << 0;
+    QTest::newRow("Ölderiv. NEIN as OELDERIV") << s(u"Ölderiv.") << s(u"NEIN") << s(u"OilDeriv") << s(u"false") << s(u">") << false << false << 0;
+    QTest::newRow("TTau as TTAU") << s(u"TTau") << s(u"45,0") << s(u"T_Dew") << s(u"45,0") << s(u"UNIT_DEG_C") << true << false << 1;
+    QTest::newRow("Lambda as LAMBDA") << s(u"Lambda") << s(u"1,20") << s(u"Lambda") << s(u"1,20") << s(u"UNIT_NONE") << true << false << 2;
+    QTest::newRow("CO_044 as CO-044") << s(u"CO_044") << s(u"5") << s(u"CO_Norm_44B") << s(u"5") << s(u"UNIT_PPM") << true << false << 0;
+    QTest::newRow("Zug44 as ZUG44") << s(u"Zug44") << s(u"-12") << s(u"P_Draft") << s(u"-12") << s(u"UNIT_PA") << true << false << 0;
+    QTest::newRow("missing value under an alias") << s(u"TTau") << s(u"---") << none << none << none << false << false << 1;
+    // A name its table holds keeps its own row, although another table's
+    // alias reads it differently.
+    QTest::newRow("O2: own row, not the CO alias") << s(u"O2") << s(u"4,1") << s(u"O2") << s(u"4,1") << s(u"UNIT_VOL_PERCENT") << true << false << 1;
+    QTest::newRow("CO: own row, not the CO alias") << s(u"CO") << s(u"8") << s(u"CO_Dil") << s(u"8") << s(u"UNIT_PPM") << true << false << 0;
+    QTest::newRow("CO-0: own row, not the CO alias") << s(u"CO-0") << s(u"10") << s(u"CO_Norm") << s(u"10") << s(u"UNIT_PPM") << true << false << 0;
+    // Aliases are exact and belong to their table; names with no row meant
+    // for them stay out.
+    QTest::newRow("TKESSEL lower case") << s(u"tkessel") << s(u"60") << none << none << none << false << false << 0;
+    QTest::newRow("Russz.1 with a blank") << s(u"Russz. 1") << s(u"1,0") << none << none << none << false << false << 1;
+    QTest::newRow("ETA: solid-fuel alias only") << s(u"ETA") << s(u"92,0") << none << none << none << false << false << 1;
+    QTest::newRow("Kesseldim.Punkte: heating alias only") << s(u"Kesseldim.Punkte") << s(u"0") << none << none << none << false << false << 0;
+    QTest::newRow("O2-VL") << s(u"O2-VL") << s(u"20,8") << none << none << none << false << false << 1;
+    QTest::newRow("CO-Ring") << s(u"CO-Ring") << s(u"2") << none << none << none << false << false << 0;
+    QTest::newRow("qA-B") << s(u"qA-B") << s(u"6,0") << none << none << none << false << false << 1;
+    QTest::newRow("Eta-B") << s(u"Eta-B") << s(u"94,0") << none << none << none << false << false << 1;
+    QTest::newRow("QA-B") << s(u"QA-B") << s(u"7,5") << none << none << none << false << false << 1;
+    QTest::newRow("CO-VL") << s(u"CO-VL") << s(u"4") << none << none << none << false << false << 0;
+    QTest::newRow("P44") << s(u"P44") << s(u"0,08") << none << none << none << false << false << 2;
+    QTest::newRow("QA") << s(u"QA") << s(u"8,0") << none << none << none << false << false << 1;
+    QTest::newRow("O2REF") << s(u"O2REF") << s(u"13,0") << none << none << none << false << false << 1;
+    QTest::newRow("U-CO44") << s(u"U-CO44") << s(u"17") << none << none << none << false << false << 0;
     QTest::newRow("MITTELWERTMESSUNG") << s(u"MITTELWERTMESSUNG") << s(u"AVG_30") << none << none << none << false << false << 0;
     QTest::newRow("blank added") << s(u"T-G ") << s(u"1") << none << none << none << false << false << 0;
     // clang-format on
@@ -116,9 +145,13 @@ void TestValueConv::solidFuel_data()
     QTest::newRow("CO in mg/m3") << s(u"CO") << s(u"250") << s(u"CO_Dil") << s(u"250") << s(u"UNIT_MG_M3") << false << false;
     QTest::newRow("COREF") << s(u"COREF") << s(u"310") << s(u"CO_Norm") << s(u"310") << s(u"UNIT_MG_M3") << false << false;
     QTest::newRow("T-G never averaged") << s(u"T-G") << s(u"180") << s(u"T_Flue") << s(u"180") << s(u"UNIT_DEG_C") << false << false;
+    QTest::newRow("ETA as Eta") << s(u"ETA") << s(u"92,0") << s(u"Efficiency") << s(u"92,0") << s(u"UNIT_PERCENT") << false << false;
+    QTest::newRow("Eta") << s(u"Eta") << s(u"91,0") << s(u"Efficiency") << s(u"91,0") << s(u"UNIT_PERCENT") << false << false;
+    QTest::newRow("O2: own row, not the CO alias") << s(u"O2") << s(u"11,8") << s(u"O2") << s(u"11,8") << s(u"UNIT_VOL_PERCENT") << false << false;
     QTest::newRow("QA") << s(u"QA") << s(u"8,0") << none << none << none << false << false;
-    QTest::newRow("ETA") << s(u"ETA") << s(u"92,0") << none << none << none << false << false;
     QTest::newRow("O2REF") << s(u"O2REF") << s(u"13,0") << none << none << none << false << false;
+    QTest::newRow("TKessel: flue-gas alias only") << s(u"TKessel") << s(u"60") << none << none << none << false << false;
+    QTest::newRow("eta lower case") << s(u"eta") << s(u"92,0") << none << none << none << false << false;
     QTest::newRow("missing") << s(u"O2") << s(u"---") << none << none << none << false << false;
     // clang-format on
 }
@@ -138,9 +171,13 @@ void TestValueConv::co_data()
     QTest::newRow("CO_O2") << s(u"CO_O2") << s(u"20,1") << s(u"O2_Exh") << s(u"20,1") << s(u"UNIT_VOL_PERCENT") << false << false;
     QTest::newRow("CO_CO") << s(u"CO_CO") << s(u"12") << s(u"CO_Dil_Exh") << s(u"12") << s(u"UNIT_PPM") << false << false;
     QTest::newRow("CO_CO-0") << s(u"CO_CO-0") << s(u"14") << s(u"CO_Norm_Exh") << s(u"14") << s(u"UNIT_PPM") << false << false;
-    QTest::newRow("older O2") << s(u"O2") << s(u"20,9") << none << none << none << false << false;
-    QTest::newRow("older CO") << s(u"CO") << s(u"3") << none << none << none << false << false;
-    QTest::newRow("older CO-0") << s(u"CO-0") << s(u"3") << none << none << none << false << false;
+    // The older instruments' spelling goes out under the same rows.
+    QTest::newRow("older O2 as CO_O2") << s(u"O2") << s(u"20,9") << s(u"O2_Exh") << s(u"20,9") << s(u"UNIT_VOL_PERCENT") << false << false;
+    QTest::newRow("older CO as CO_CO") << s(u"CO") << s(u"3") << s(u"CO_Dil_Exh") << s(u"3") << s(u"UNIT_PPM") << false << false;
+    QTest::newRow("older CO-0 as CO_CO-0") << s(u"CO-0") << s(u"4") << s(u"CO_Norm_Exh") << s(u"4") << s(u"UNIT_PPM") << false << false;
+    QTest::newRow("missing under an alias") << s(u"CO") << s(u"---") << none << none << none << false << false;
+    QTest::newRow("T-G") << s(u"T-G") << s(u"98,0") << none << none << none << false << false;
+    QTest::newRow("co lower case") << s(u"co") << s(u"3") << none << none << none << false << false;
     // clang-format on
 }
 
@@ -162,7 +199,8 @@ void TestValueConv::heating_data()
     QTest::newRow("Brennwert 3, nein") << s(u"Brennwert") << s(u"3, nein") << s(u"CondHeat") << s(u"false") << s(u">") << false << false;
     QTest::newRow("Kesseldim.") << s(u"Kesseldim.") << s(u"4, zu hoch") << s(u"BoilerDim") << s(u"DIM_TOO_HIGH") << s(u">") << false << false;
     QTest::newRow("Kesseldim. Punkte") << s(u"Kesseldim. Punkte") << s(u"5") << s(u"BoilerDimPoints") << s(u"5") << s(u"UNIT_NONE") << false << false;
-    QTest::newRow("Kesseldim.Punkte not exported") << s(u"Kesseldim.Punkte") << s(u"5") << none << none << none << false << false;
+    QTest::newRow("Kesseldim.Punkte as Kesseldim. Punkte") << s(u"Kesseldim.Punkte") << s(u"5") << s(u"BoilerDimPoints") << s(u"5") << s(u"UNIT_NONE") << false << false;
+    QTest::newRow("Kesselreg.Punkte has no row") << s(u"Kesselreg.Punkte") << s(u"5") << none << none << none << false << false;
     QTest::newRow("Kesselreg. last match") << s(u"Kesselreg.") << s(u"Aussentemp./Zeit") << s(u"BoilerThermType") << s(u"THERM_OUT_TIME") << s(u">") << false << false;
     QTest::newRow("Kesselreg Punkte") << s(u"Kesselreg Punkte") << s(u"2") << s(u"BoilerThermPoints") << s(u"2") << s(u"UNIT_NONE") << false << false;
     QTest::newRow("Hydr.Abgl.") << s(u"Hydr.Abgl.") << s(u"6, annähernd") << s(u"HydBal") << s(u"HYD_ALMOST") << s(u">") << false << false;

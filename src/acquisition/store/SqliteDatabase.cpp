@@ -28,8 +28,11 @@ void SqliteDatabase::open(const QString& path, const QString& what)
 {
     close();
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One thread uses a connection (see the header): SQLite's locking of
+    // the connection for other threads would only cost time on every call.
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString error = messageOf(handle);
         sqlite3_close(handle);

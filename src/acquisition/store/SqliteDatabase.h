@@ -8,7 +8,9 @@
 // naming the file or table) and SQLite's message. close() never fails.
 //
 // Ownership: statements prepared on the connection (SqliteStatement) must be
-// destroyed before it closes. Single-threaded.
+// destroyed before it closes. Single-threaded: a connection and its
+// statements are used by one thread only (it is opened without SQLite's
+// own locking).
 
 #include <QString>
 

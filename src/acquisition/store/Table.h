@@ -128,6 +128,16 @@ public:
     // Number of stored rows, filter or not (a pending row not counted).
     qint64 rowCount();
 
+protected:
+    // For TableOf, whose enumerators are columns of the table by
+    // construction (wellFormed): no range check on the way of every field
+    // written or read.
+    Field& fieldOfColumn(int column) { return m_fields[static_cast<std::size_t>(column)]; }
+    const Field& fieldOfColumn(int column) const
+    {
+        return m_fields[static_cast<std::size_t>(column)];
+    }
+
 private:
     friend class Field;
     friend class TableStore;
@@ -218,8 +228,8 @@ public:
         : Table(store, Schema::table)
     {}
 
-    Field& field(Column column) { return fieldAt(column); }
-    const Field& field(Column column) const { return fieldAt(column); }
+    Field& field(Column column) { return fieldOfColumn(column); }
+    const Field& field(Column column) const { return fieldOfColumn(column); }
 
     void setFilter(const QList<Match>& terms) { setFilterTerms(termsOf(terms)); }
 

@@ -134,6 +134,12 @@ void BtleDeviceList::radioBTLEChange()
 
 BtleDeviceList::OpenResult BtleDeviceList::serviceOpenRequest()
 {
+    // An open the platform refused after BTOpen had returned (BlueZ answers
+    // a connect request later) is reported like one refused at once.
+    if (m_btle.takeOpenFailure()) {
+        m_messages.ShowError(texts::mustPair.toString());
+        return OpenResult::Failed;
+    }
     if (!m_btleOpenRequest || m_btle.bMldpReady() || m_btleOpenIndex < 0)
         return OpenResult::None;
     m_btleOpenRequest = false;

@@ -96,7 +96,9 @@ public:
     };
     // One tick of the main periodic timer: opens the requested instrument once
     // the data path is not ready. The caller schedules the command line again
-    // on Opened (when Bluetooth LE is the connection type).
+    // on Opened (when Bluetooth LE is the connection type). An open that the
+    // platform refused only later (TFormbtle::takeOpenFailure) is reported
+    // on the next tick as Failed, with the same box.
     OpenResult serviceOpenRequest();
 
     // One tick of the main periodic timer, outside a job: when the open

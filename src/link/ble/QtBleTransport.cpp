@@ -81,6 +81,13 @@ struct QtBleTransport::Impl
     ~Impl()
     {
         reconnectTimer.stop();
+        // The system's Bluetooth daemon keeps a link up until it is told to
+        // end it, also after this program has gone; a module that stays
+        // connected does not advertise, so nobody else would find it.
+        if (controller && controller->state() != QLowEnergyController::UnconnectedState) {
+            userDisconnect = true;
+            controller->disconnectFromDevice();
+        }
         release(service);
         release(controller);
         release(agent);

@@ -10,6 +10,8 @@
 // follows); nothing blocks. Every event is delivered from the event loop,
 // never from inside a call (see BleTransport.h).
 //
+// Destroying the transport ends the link to the open device.
+//
 // After a link the device dropped, with rediscovery on, the transport tries
 // to connect again every few seconds until disconnectFromDevice or another
 // connectToDevice; each success reports the services again.

@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QEventLoop>
 
+#include <utility>
+
 namespace fluxport::link::ble {
 
 namespace {
@@ -79,9 +81,7 @@ TFormbtle::TFormbtle(BleTransport& manager, common::DiagnosticLog& log,
     connect(&FBluetoothManagerLE, &BleTransport::characteristicWritten, this,
             &TFormbtle::CharacteristicWrite);
     connect(&FBluetoothManagerLE, &BleTransport::disconnected, this, &TFormbtle::OnDisconnect);
-    connect(&FBluetoothManagerLE, &BleTransport::connectFailed, this, [this](const QString& error) {
-        m_log.append(QStringLiteral("connect error: ") + error);
-    });
+    connect(&FBluetoothManagerLE, &BleTransport::connectFailed, this, &TFormbtle::connectFailed);
     FormCreate();
 }
 
@@ -178,6 +178,8 @@ bool TFormbtle::BrowseServices(const BleDeviceInfo& device, TCallbackSevicedisco
     m_bConnected = false;
     m_pendingConfirmations = 0;
     m_disconnectRequested = false;
+    m_openFailed = false;
+    m_opening = false;
     QString reason;
     if (!FBluetoothManagerLE.connectToDevice(device, true, &reason)) {
         m_log.append(QStringLiteral("open error: ") + device.name + QStringLiteral(": ") + reason);
@@ -185,11 +187,31 @@ bool TFormbtle::BrowseServices(const BleDeviceInfo& device, TCallbackSevicedisco
             *error = reason;
         return false;
     }
+    m_opening = true;
     return true;
+}
+
+void TFormbtle::connectFailed(const QString& error)
+{
+    m_log.append(QStringLiteral("connect error: ") + error);
+    if (!m_opening)
+        return;
+    // Failed reconnections of a link that was up arrive here too; only a
+    // link that never came up is a failed open.
+    m_opening = false;
+    m_openFailed = true;
+    m_log.append(QStringLiteral("open error: ") + (m_mDevice ? m_mDevice->name : QString()) +
+                 QStringLiteral(": ") + error);
+}
+
+bool TFormbtle::takeOpenFailure()
+{
+    return std::exchange(m_openFailed, false);
 }
 
 void TFormbtle::ServiceDiscoveryLEEnd(const QList<GattServiceInfo>& services)
 {
+    m_opening = false;
     int number = 1;
     for (const GattServiceInfo& service : services) {
         m_log.append(common::Intstr(number, 0) + QStringLiteral(":") + service.name +
@@ -410,6 +432,7 @@ void TFormbtle::Disconnect()
     if (!m_bConnected || !m_mDevice)
         return;
     m_disconnectRequested = true;
+    m_opening = false;
     FBluetoothManagerLE.disconnectFromDevice();
 }
 

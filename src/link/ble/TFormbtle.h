@@ -96,6 +96,9 @@ public:
                 QString* error = nullptr);
     // Makes `device` the open device (mDevice) and starts connecting and
     // service discovery, with rediscovery after a reconnect switched on.
+    // A platform that refuses the link only after this call has returned
+    // (BlueZ answers a connect request later, for example for an instrument
+    // that is not paired) leaves an open failure behind: takeOpenFailure.
     bool BrowseServices(const BleDeviceInfo& device, TCallbackSevicediscoveryList services,
                         TCallbackReadCharacteristic read, TCallbackdisconnect disconnect,
                         QString* error = nullptr);
@@ -119,6 +122,11 @@ public:
     // stays true. A failed write confirmation ends the transaction with bError
     // true. During shutdown nothing is written and nothing awaited.
     QString BTTDA(const QString& s, bool no_answer) override;
+
+    // True once after an open that BTOpen had started failed later (the
+    // link could not be made, "open error: " in the log); cleared by the
+    // call. Failed reconnections of a link that was up do not count.
+    bool takeOpenFailure();
 
     // True when a device was opened and its link is up.
     bool IsConnected() const;
@@ -181,6 +189,7 @@ private:
     bool writeValue(const QByteArray& value);
     bool waitForConfirmation();
     void setReady(bool ready);
+    void connectFailed(const QString& error);
     void FormCreate();
 
     BleTransport& FBluetoothManagerLE;
@@ -209,6 +218,9 @@ private:
     bool m_answerArrived = false;
     bool m_disconnectedError = false;
     bool m_disconnectRequested = false;
+    // BTOpen has started a link whose services have not been reported yet.
+    bool m_opening = false;
+    bool m_openFailed = false;
     // A write or answer wait runs; a lost link ends it.
     bool m_waiting = false;
     bool m_linkLostDuringWait = false;

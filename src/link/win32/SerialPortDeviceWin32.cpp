@@ -27,6 +27,12 @@ bool isSerialPortDevice(const QIODevice& device)
     return qobject_cast<const Win32Serial*>(&device) != nullptr;
 }
 
+PortOpenError portOpenError(const QIODevice& device)
+{
+    const auto* port = qobject_cast<const Win32Serial*>(&device);
+    return port ? port->openError() : PortOpenError::none;
+}
+
 void requestSerialQueues(QIODevice& device, quint32 inQueue, quint32 outQueue)
 {
     if (Win32Serial* port = asPort(device))

@@ -24,6 +24,20 @@ QString comName(const QString& portName)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+PortOpenError openErrorOf(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return PortOpenError::notFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return PortOpenError::accessDenied;
+    default:
+        return PortOpenError::other;
+    }
+}
+
 // An event for one kind of overlapped operation: manual reset, so a result
 // stays readable until the next operation starts.
 struct OverlappedOp
@@ -64,6 +78,7 @@ struct Win32Serial::Impl
     QByteArray received;
     bool readPending = false;
     bool lost = false;
+    PortOpenError openError = PortOpenError::none;
     QWinEventNotifier* arrival = nullptr;
 
     explicit Impl(Win32Serial& device)
@@ -195,8 +210,11 @@ struct Win32Serial::Impl
         dcb.fNull = (f & dcb::discardNull) ? 1 : 0;
         dcb.fRtsControl = (f & dcb::rtsControlMask) >> 12;
         dcb.fAbortOnError = (f & dcb::abortOnError) ? 1 : 0;
-        if (SetCommState(handle, &dcb))
+        if (SetCommState(handle, &dcb)) {
+            openError = PortOpenError::none;
             return true;
+        }
+        openError = PortOpenError::other;
         q.setErrorString(systemError("SetCommState"));
         return false;
     }
@@ -242,7 +260,9 @@ bool Win32Serial::open(OpenMode mode)
         CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
                     nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        setErrorString(systemError("CreateFileW") + QStringLiteral(" (") + path + u')');
+        const DWORD code = GetLastError();
+        d->openError = openErrorOf(code);
+        setErrorString(systemError("CreateFileW", code) + QStringLiteral(" (") + path + u')');
         return false;
     }
     // A read waits for the first byte without a time-out and ends once the
@@ -253,11 +273,13 @@ bool Win32Serial::open(OpenMode mode)
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = 1;
     if (!SetCommTimeouts(handle, &timeouts)) {
+        d->openError = PortOpenError::other;
         setErrorString(systemError("SetCommTimeouts") + QStringLiteral(" (") + path + u')');
         CloseHandle(handle);
         return false;
     }
     d->handle = handle;
+    d->openError = PortOpenError::none;
     d->lost = false;
     d->readPending = false;
     d->received.clear();
@@ -332,6 +354,11 @@ bool Win32Serial::setModemLine(quint32 lineFlag, bool on)
 const DeviceControlBlock& Win32Serial::controlBlock() const
 {
     return d->block;
+}
+
+PortOpenError Win32Serial::openError() const
+{
+    return d->openError;
 }
 
 qint64 Win32Serial::readData(char* data, qint64 maxSize)

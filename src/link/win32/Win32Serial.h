@@ -20,6 +20,7 @@
 //
 // Everything runs on the thread that opened the device.
 
+#include "link/SerialPortDevice.h"
 #include "link/win32/DeviceControlBlock.h"
 
 #include <QIODevice>
@@ -64,6 +65,10 @@ public:
     // applies it again; false when the driver refuses.
     bool setModemLine(quint32 lineFlag, bool on);
     const DeviceControlBlock& controlBlock() const;
+    // Why the last open or control block was refused (CreateFileW's "not
+    // found" and "access denied", a held port among them); none after a
+    // success.
+    PortOpenError openError() const;
 
 signals:
     void lineLost(const QString& reason);

@@ -1,8 +1,8 @@
 #pragma once
-// CO values (record kind 5): stored name -> ZIV element and unit code. Only
-// the names of the CO block of the newer instruments are listed; the older
-// instruments store their CO measurement as "O2", "CO" and "CO-0", which are
-// not exported (the record is written with date and time only).
+// CO values (record kind 5): stored name -> ZIV element and unit code. The
+// names are those of the CO block of the newer instruments; the older
+// instruments store their CO measurement as "O2", "CO" and "CO-0", which
+// StoredNameAliases.h leads to these rows.
 
 #include "zivexport/conv/ConvTableTypes.h"
 

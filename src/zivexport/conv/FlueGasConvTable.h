@@ -4,10 +4,10 @@
 // parallel factor the stored value is multiplied by (1: kept as stored; a
 // negative factor: a yes/no value written as "true"/"false").
 //
-// Names the decoders store that are missing here are not exported ("TKessel",
-// "Russz.1", "Lambda", "TTau", "CO_044", "Zug44", ...): the office software
-// gets only what this table lists. "NOx" stands twice with the same mapping;
-// the first row is the one found.
+// Some decoders store values under a spelling of their own ("TKessel",
+// "Russz.1", "Lambda", "CO_044", ...); StoredNameAliases.h leads them to the
+// row meant for them. Any other name missing here is not exported. "NOx"
+// stands twice with the same mapping; the first row is the one found.
 
 #include "zivexport/conv/ConvTableTypes.h"
 

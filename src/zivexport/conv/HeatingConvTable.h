@@ -5,10 +5,10 @@
 // HeatingCodeTables.h), "Brennwert" as "true"/"false"; measured losses and
 // points as stored.
 //
-// The names follow the instrument's own spelling, blanks included: the
-// decoder stores "Kesseldim.Punkte", which is not the "Kesseldim. Punkte"
-// listed here, so the boiler-sizing points are not exported; "Kesselreg
-// Punkte" (no full stop) is.
+// The names follow the instrument's own spelling, blanks included
+// ("Kesselreg Punkte" without a full stop). The decoder stores the
+// boiler-sizing points as "Kesseldim.Punkte"; StoredNameAliases.h leads
+// them to the row "Kesseldim. Punkte".
 
 #include "zivexport/conv/ConvTableTypes.h"
 

@@ -2,8 +2,9 @@
 // Solid-fuel values (record kind 4): stored name -> ZIV element and unit
 // code. Solid-fuel values are written as stored (no factor: "MESSZEIT" goes
 // out in the instrument's own unit) and never carry an averaging code, so
-// the flag column is carried for completeness only. "QA", "ETA" and "O2REF"
-// as the decoder stores them are not in the table and are not exported.
+// the flag column is carried for completeness only. The decoder's "ETA" goes
+// out under "Eta" (StoredNameAliases.h); its "QA" and "O2REF" have no row
+// and are not exported.
 
 #include "zivexport/conv/ConvTableTypes.h"
 

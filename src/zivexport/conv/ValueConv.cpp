@@ -6,6 +6,7 @@
 #include "zivexport/conv/HeatingCodeTables.h"
 #include "zivexport/conv/HeatingConvTable.h"
 #include "zivexport/conv/SolidFuelConvTable.h"
+#include "zivexport/conv/StoredNameAliases.h"
 
 #include <span>
 
@@ -16,12 +17,24 @@ const QString MissingValue = QStringLiteral("---");
 
 // Index of the first row named exactly `name`, or -1.
 template <typename Row, std::size_t N>
-qsizetype findRow(const std::array<Row, N>& table, const QString& name)
+qsizetype findRow(const std::array<Row, N>& table, QStringView name)
 {
     for (std::size_t i = 0; i < N; ++i)
         if (table[i].storedName == name)
             return static_cast<qsizetype>(i);
     return -1;
+}
+
+// Index of the row a value stored as `name` is converted by: the row of that
+// very name, else the row its alias for this table names; -1 for neither.
+template <typename Row, std::size_t N>
+qsizetype rowFor(const std::array<Row, N>& table, ConvTableKind kind, const QString& name)
+{
+    const qsizetype exact = findRow(table, name);
+    if (exact >= 0)
+        return exact;
+    const QStringView alias = aliasedRowName(kind, name);
+    return alias.isEmpty() ? -1 : findRow(table, alias);
 }
 
 t_new_measure mapped(const MeasureConvRow& row, const QString& val)
@@ -36,12 +49,12 @@ t_new_measure mapped(const MeasureConvRow& row, const QString& val)
 // The value loop of the solid-fuel and CO records: name and unit from the
 // table, the value as stored.
 template <std::size_t N>
-t_new_measure convertUnscaled(const std::array<MeasureConvRow, N>& table, const QString& old_name,
-                              const QString& val)
+t_new_measure convertUnscaled(const std::array<MeasureConvRow, N>& table, ConvTableKind kind,
+                              const QString& old_name, const QString& val)
 {
     if (val == MissingValue)
         return {};
-    const qsizetype i = findRow(table, old_name);
+    const qsizetype i = rowFor(table, kind, old_name);
     if (i < 0)
         return {};
     return mapped(table[static_cast<std::size_t>(i)], val);
@@ -62,7 +75,7 @@ t_new_measure value_conv(const QString& old_name, const QString& val, qint32 dez
 {
     if (val == MissingValue)
         return {};
-    const qsizetype i = findRow(measure_conv_array, old_name);
+    const qsizetype i = rowFor(measure_conv_array, ConvTableKind::FlueGas, old_name);
     if (i < 0)
         return {};
     const MeasureConvRow& row = measure_conv_array[static_cast<std::size_t>(i)];
@@ -79,19 +92,19 @@ t_new_measure value_conv(const QString& old_name, const QString& val, qint32 dez
 
 t_new_measure value_conv_fest(const QString& old_name, const QString& val)
 {
-    return convertUnscaled(measure_conv_array_fest, old_name, val);
+    return convertUnscaled(measure_conv_array_fest, ConvTableKind::SolidFuel, old_name, val);
 }
 
 t_new_measure value_conv_co(const QString& old_name, const QString& val)
 {
-    return convertUnscaled(measure_conv_array_co, old_name, val);
+    return convertUnscaled(measure_conv_array_co, ConvTableKind::Co, old_name, val);
 }
 
 t_new_measure value_conv_heating(const QString& old_name, const QString& val)
 {
     if (val == MissingValue)
         return {};
-    const qsizetype i = findRow(measure_conv_array_heating, old_name);
+    const qsizetype i = rowFor(measure_conv_array_heating, ConvTableKind::Heating, old_name);
     if (i < 0)
         return {};
     const HeatingConvRow& row = measure_conv_array_heating[static_cast<std::size_t>(i)];

@@ -4,10 +4,12 @@
 // unit code and value text. Pure functions over the fixed tables of this
 // folder; no state, no errors.
 //
-// A stored value "---" (the instrument's missing value) and a name that is
-// not in the table of its record kind give an empty `name`: the value is not
-// exported. Value texts keep the decimal comma of the scratch tables; the
-// caller turns it into a point (xml_conv_float).
+// A name is looked up exactly in the table of its record kind; only when no
+// row holds it, its alias (StoredNameAliases.h) names the row. A stored value
+// "---" (the instrument's missing value) and a name with neither give an
+// empty `name`: the value is not exported. Value texts keep the decimal
+// comma of the scratch tables; the caller turns it into a point
+// (xml_conv_float).
 
 #include <QString>
 

@@ -190,6 +190,39 @@ private slots:
         QVERIFY(!rig.list.btle_open_request());
     }
 
+    // The platform accepts the open and refuses the link only later (BlueZ
+    // answers a connect request afterwards): the next tick tells the user
+    // the same, once; the label was stored when the open started.
+    void openRefusedLater()
+    {
+        Rig rig;
+        rig.discover({device("TA0042", 1)});
+        QCOMPARE(rig.list.serviceOpenRequest(), OpenResult::Opened);
+        emit rig.module.connectFailed(QStringLiteral("Authentication Failed"));
+        QCOMPARE(rig.list.serviceOpenRequest(), OpenResult::Failed);
+        QCOMPARE(rig.errors(),
+                 QStringList{QStringLiteral("Das Gerät muss erstmal gekoppelt werden!")});
+        QVERIFY(
+            rig.log.lines().contains(QStringLiteral("open error: TA0042: Authentication Failed")));
+        QCOMPARE(rig.list.serviceOpenRequest(), OpenResult::None);
+        QCOMPARE(rig.errors().size(), 1);
+        QCOMPARE(rig.settings.read(QStringLiteral("BTLE_DEVICE")), QStringLiteral("KRTA-0042"));
+    }
+
+    // Once the services were found, a failed reconnection is no failed open.
+    void reconnectFailureIsNoOpenFailure()
+    {
+        Rig rig;
+        rig.discover({device("TA0042", 1)});
+        QVERIFY(rig.openRequested());
+        rig.module.dropLink();
+        QTRY_VERIFY(!rig.form.bMldpReady());
+        emit rig.module.connectFailed(QStringLiteral("le-connection-abort-by-local"));
+        QCOMPARE(rig.list.serviceOpenRequest(), OpenResult::None);
+        QVERIFY(!rig.form.takeOpenFailure());
+        QVERIFY(rig.errors().isEmpty());
+    }
+
     void popupClickRefillsTheEntries()
     {
         Rig rig;

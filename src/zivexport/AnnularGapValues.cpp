@@ -1,4 +1,4 @@
-#include "zivexport/RingSpaltValues.h"
+#include "zivexport/AnnularGapValues.h"
 
 #include "common/Funcs.h"
 #include "zivexport/conv/DateText.h"
@@ -12,14 +12,15 @@ const std::vector<StoredValue> NoValues;
 
 } // namespace
 
-void RingSpaltValues::reset()
+void AnnularGapValues::reset()
 {
     m_loaded = false;
     m_byKey.clear();
 }
 
-const std::vector<StoredValue>& RingSpaltValues::find(RingSpaltQuery& query, const QString& isoDate,
-                                                      const QString& anr, const QString& kndnr)
+const std::vector<StoredValue>& AnnularGapValues::find(RingSpaltQuery& query,
+                                                       const QString& isoDate, const QString& anr,
+                                                       const QString& kndnr)
 {
     if (!m_loaded)
         load(query);
@@ -27,7 +28,7 @@ const std::vector<StoredValue>& RingSpaltValues::find(RingSpaltQuery& query, con
     return it == m_byKey.end() ? NoValues : it->second;
 }
 
-void RingSpaltValues::load(RingSpaltQuery& query)
+void AnnularGapValues::load(RingSpaltQuery& query)
 {
     m_byKey.clear();
     query.open();

@@ -19,7 +19,7 @@ namespace fluxport::zivexport {
 
 using RingSpaltQuery = acquisition::store::QueryOf<acquisition::store::schema::RingSpaltQuery>;
 
-class RingSpaltValues
+class AnnularGapValues
 {
 public:
     // Drops what was read; the next find() runs the query again.
