@@ -79,7 +79,9 @@ QString lockFileFor(const QString& device)
 QString describeOpenFailure(const QString& device, PortOpenError error, const QString& reason)
 {
     const QString path = systemLocation(device);
-    const auto missing = [&] {
+    // QString, not auto: with the string builder an auto result would keep
+    // references to the temporaries of the expression.
+    const auto missing = [&]() -> QString {
         return withReason(path + QStringLiteral(": diese Schnittstelle gibt es nicht"), reason) +
                QStringLiteral(" Ist das Messgerät angeschlossen und der Name richtig?");
     };
