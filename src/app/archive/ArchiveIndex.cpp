@@ -229,7 +229,7 @@ QList<ArchivedFetch> ArchiveIndex::search(const ArchiveQuery& query)
     // the query, and every value is bound.
     QStringList conditions;
     QList<QString> values;
-    const auto value = [&values](const QString& v) {
+    const auto value = [&values](const QString& v) -> QString {
         values.append(v);
         return u'?' + QString::number(values.size());
     };
