@@ -3,7 +3,6 @@
 #include "acquisition/store/SqliteStatement.h"
 #include "acquisition/store/StoreError.h"
 
-
 namespace fluxport::app::archive {
 
 using acquisition::store::SqliteStatement;
@@ -125,17 +124,20 @@ qint64 ArchiveIndex::add(const ArchivedFetch& fetch, const FetchSummary& summary
             s.bind(8, qint64(fetch.fireplaces));
             s.bind(9, qint64(fetch.measurements));
             s.bind(10, fetch.bytes);
-            s.bind(11, fetch.instrumentMeasurements ? QVariant(qlonglong(*fetch.instrumentMeasurements))
-                                                    : QVariant());
-            s.bind(12, fetch.lastMeasurementRecord.isEmpty() ? QVariant()
-                                                             : QVariant(fetch.lastMeasurementRecord));
+            s.bind(11, fetch.instrumentMeasurements
+                           ? QVariant(qlonglong(*fetch.instrumentMeasurements))
+                           : QVariant());
+            s.bind(12, fetch.lastMeasurementRecord.isEmpty()
+                           ? QVariant()
+                           : QVariant(fetch.lastMeasurementRecord));
             s.run(what);
             id = s.lastInsertRowId();
         }
         {
             SqliteStatement s(
                 m_db,
-                QStringLiteral("INSERT INTO customers(fetch_id, customer_id, name) VALUES(?, ?, ?)"),
+                QStringLiteral(
+                    "INSERT INTO customers(fetch_id, customer_id, name) VALUES(?, ?, ?)"),
                 what);
             for (const SummaryCustomer& c : summary.customers) {
                 s.bind(1, id);
@@ -158,10 +160,11 @@ qint64 ArchiveIndex::add(const ArchivedFetch& fetch, const FetchSummary& summary
             }
         }
         {
-            SqliteStatement s(m_db,
-                              QStringLiteral("INSERT INTO measurements(fetch_id, customer_id, "
-                                             "fireplace, kind, date, time) VALUES(?, ?, ?, ?, ?, ?)"),
-                              what);
+            SqliteStatement s(
+                m_db,
+                QStringLiteral("INSERT INTO measurements(fetch_id, customer_id, "
+                               "fireplace, kind, date, time) VALUES(?, ?, ?, ?, ?, ?)"),
+                what);
             for (const SummaryMeasurement& m : summary.measurements) {
                 s.bind(1, id);
                 s.bind(2, QVariant(m.customerId));

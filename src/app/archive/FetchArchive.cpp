@@ -35,7 +35,8 @@ QString safeSerial(const QString& serialNumber)
 // The time a file name of ours carries, or an invalid time.
 QDateTime timeFromName(const QString& fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("_(\\d{8}-\\d{6}-\\d{3})(-\\d+)?\\.xml$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("_(\\d{8}-\\d{6}-\\d{3})(-\\d+)?\\.xml$"));
     const QRegularExpressionMatch m = pattern.match(fileName);
     if (!m.hasMatch())
         return {};
@@ -198,8 +199,8 @@ std::optional<qint64> FetchArchive::keep(const QByteArray& document, const Fetch
         fail(QStringLiteral("kein Messdatendokument: %1").arg(why));
         return std::nullopt;
     }
-    const QString serial = summary.serialNumber.isEmpty() ? facts.serialNumber
-                                                          : summary.serialNumber;
+    const QString serial =
+        summary.serialNumber.isEmpty() ? facts.serialNumber : summary.serialNumber;
     QString name = archiveFileName(serial, at);
     for (int n = 2; QFileInfo::exists(m_folder + u'/' + name); ++n)
         name = archiveFileName(serial, at).chopped(4) + u'-' + QString::number(n) +

@@ -10,9 +10,9 @@ namespace {
 
 constexpr QStringView kZivNamespace = u"urn:ZIV-schema";
 
-constexpr std::array<QStringView, 5> kMeasurementElements{
-    u"OilGasMeasurement", u"SolidMeasurement", u"HeatingCheck", u"VisualInspection",
-    u"FourPaMeasurement"};
+constexpr std::array<QStringView, 5> kMeasurementElements{u"OilGasMeasurement", u"SolidMeasurement",
+                                                          u"HeatingCheck", u"VisualInspection",
+                                                          u"FourPaMeasurement"};
 
 bool isMeasurement(QStringView name)
 {

@@ -62,8 +62,8 @@ std::optional<QString> SendBackup::beforeErase()
     m_link.Tda(cmdCounts.toString());
     if (m_link.TdaError())
         return refusal(QStringLiteral("keine Zählerstände vom Messgerät."));
-    const int measurements = std::max(
-        common::StrInt(common::Copy(m_link.Answer(), countMessungenPos, countWidth)), 0);
+    const int measurements =
+        std::max(common::StrInt(common::Copy(m_link.Answer(), countMessungenPos, countWidth)), 0);
     if (measurements == 0) {
         m_link.CloseRs232();
         return std::nullopt;
@@ -96,15 +96,14 @@ std::optional<QString> SendBackup::backUp(const QString& serial, int measurement
     // fetch the user ran, not of this one.
     zivexport::XmlToolkit& toolkit = m_xziv.toolkit();
     const QString application = toolkit.xml_tool_application();
-    const auto restore = qScopeGuard(
-        [&toolkit, application] { toolkit.set_xml_tool_application(application); });
+    const auto restore =
+        qScopeGuard([&toolkit, application] { toolkit.set_xml_tool_application(application); });
 
     const QString path = folder.path() + u'/';
     QString error_text;
     try {
         const bool ok = m_xziv.xziv_make(path, QString(), error_text, false);
-        if (!ok || m_link.TdaError() || m_ble.bError() || m_ble.bShutdown() ||
-            m_xziv.bShutdown())
+        if (!ok || m_link.TdaError() || m_ble.bError() || m_ble.bShutdown() || m_xziv.bShutdown())
             return refusal(error_text.isEmpty() ? texts::communicationError2.trimmed().toString()
                                                 : error_text);
     } catch (const acquisition::store::StoreError& e) {
@@ -122,8 +121,7 @@ std::optional<QString> SendBackup::backUp(const QString& serial, int measurement
     archive::FetchArchive* archive = m_archiving.archive();
     if (!archive || !archive->keepFile(document, fetchFactsOf(state, false)))
         return refusal(QStringLiteral("Archiv nicht beschreibbar (") +
-                       (archive ? archive->error() : m_archiving.problem()) +
-                       QStringLiteral(")."));
+                       (archive ? archive->error() : m_archiving.problem()) + QStringLiteral(")."));
     archive->cleanUp(m_archiving.policy());
     return std::nullopt;
 }

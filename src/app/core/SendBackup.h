@@ -39,8 +39,8 @@ class TFormXZIV;
 class SendBackup
 {
 public:
-    SendBackup(link::InstrumentLink& link, BleLink& ble, TFormXZIV& xziv,
-               FetchArchiving& archiving, common::StatusSink& status);
+    SendBackup(link::InstrumentLink& link, BleLink& ble, TFormXZIV& xziv, FetchArchiving& archiving,
+               common::StatusSink& status);
     SendBackup(const SendBackup&) = delete;
     SendBackup& operator=(const SendBackup&) = delete;
 

@@ -154,9 +154,9 @@ void ArchiveHistory::exportSelectedAsked()
 {
     if (!selectedFetch())
         return;
-    const QString target = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Abruf exportieren"), selectedFetch()->fileName,
-        QStringLiteral("ZIV 2012 Dateien(*.xml)"));
+    const QString target = QFileDialog::getSaveFileName(this, QStringLiteral("Abruf exportieren"),
+                                                        selectedFetch()->fileName,
+                                                        QStringLiteral("ZIV 2012 Dateien(*.xml)"));
     if (target.isEmpty())
         return;
     QString error;

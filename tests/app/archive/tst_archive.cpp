@@ -73,12 +73,12 @@ private slots:
         auto archive = openArchive();
         QVERIFY(archive);
         // Latin-1 bytes and CR LF stay as they were.
-        const QByteArray doc = fetchDocument(u"2023110001"_s, u"STATE_OK"_s,
-                                             {{u"20001"_s, u"M\xfcller"_s, u"01"_s, u"2024-03-01"_s},
-                                              {u"20002"_s, u"Wei\xdf"_s, u"02"_s, u"2024-03-02"_s},
-                                              {QString(), QString(), u"___"_s, u"2024-03-03"_s}});
-        const std::optional<qint64> id =
-            archive->keep(doc, {{}, 3, u"R302 last record"_s}, at(5));
+        const QByteArray doc =
+            fetchDocument(u"2023110001"_s, u"STATE_OK"_s,
+                          {{u"20001"_s, u"M\xfcller"_s, u"01"_s, u"2024-03-01"_s},
+                           {u"20002"_s, u"Wei\xdf"_s, u"02"_s, u"2024-03-02"_s},
+                           {QString(), QString(), u"___"_s, u"2024-03-03"_s}});
+        const std::optional<qint64> id = archive->keep(doc, {{}, 3, u"R302 last record"_s}, at(5));
         QVERIFY2(id, qPrintable(archive->error()));
 
         const std::optional<ArchivedFetch> entry = archive->fetch(*id);
@@ -139,15 +139,14 @@ private slots:
             << u"SCHMID"_s << QString() << QString() << QString() << QStringList{u"C"_s};
         QTest::newRow("wildcards are plain characters")
             << u"%"_s << QString() << QString() << QString() << QStringList{};
-        QTest::newRow("fireplace") << QString() << u"02"_s << QString() << QString()
-                                   << QStringList{u"C"_s, u"B"_s};
+        QTest::newRow("fireplace")
+            << QString() << u"02"_s << QString() << QString() << QStringList{u"C"_s, u"B"_s};
         QTest::newRow("customer and fireplace")
             << u"20001"_s << u"02"_s << QString() << QString() << QStringList{u"B"_s};
-        QTest::newRow("date range") << QString() << QString() << u"2024-02-01"_s
-                                    << u"2024-02-28"_s << QStringList{u"B"_s};
+        QTest::newRow("date range")
+            << QString() << QString() << u"2024-02-01"_s << u"2024-02-28"_s << QStringList{u"B"_s};
         QTest::newRow("customer in a date range")
-            << u"20001"_s << QString() << u"2024-01-01"_s << u"2024-01-31"_s
-            << QStringList{u"A"_s};
+            << u"20001"_s << QString() << u"2024-01-01"_s << u"2024-01-31"_s << QStringList{u"A"_s};
     }
     void search()
     {
@@ -189,17 +188,16 @@ private slots:
                                        "</InstrumentToPc>"));
         QVERIFY(put(u"binary.xml"_s, QByteArray("\x00\xff\xfe\x01", 4)));
         // Put there by hand: found and indexed with the time of its name.
-        QVERIFY(put(u"X9_20240302-101500-000.xml"_s,
-                    fetchDocument(u"X9"_s, u"STATE_OK"_s,
-                                  {{u"1"_s, u"A"_s, u"01"_s, u"2024-03-02"_s}})));
+        QVERIFY(put(
+            u"X9_20240302-101500-000.xml"_s,
+            fetchDocument(u"X9"_s, u"STATE_OK"_s, {{u"1"_s, u"A"_s, u"01"_s, u"2024-03-02"_s}})));
 
         auto archive = openArchive();
         QVERIFY2(archive, qPrintable(m_log.join(u'\n')));
         const QList<ArchivedFetch> all = archive->list();
         QCOMPARE(all.size(), 1);
         QCOMPARE(all.first().serialNumber, u"X9"_s);
-        QCOMPARE(all.first().fetchedAt,
-                 QDateTime(QDate(2024, 3, 2), QTime(10, 15)).toUTC());
+        QCOMPARE(all.first().fetchedAt, QDateTime(QDate(2024, 3, 2), QTime(10, 15)).toUTC());
         // What the archive did not write, it never vouches for.
         QVERIFY(!all.first().instrumentMeasurements);
         QCOMPARE(m_log.size(), 4);
@@ -216,9 +214,9 @@ private slots:
         {
             auto archive = openArchive();
             QVERIFY(archive);
-            QVERIFY(archive->keep(fetchDocument(u"A"_s, u"STATE_OK"_s,
-                                                {{u"1"_s, u"A"_s, u"01"_s, u"2024-03-02"_s}}),
-                                  {}, at(2)));
+            QVERIFY(archive->keep(
+                fetchDocument(u"A"_s, u"STATE_OK"_s, {{u"1"_s, u"A"_s, u"01"_s, u"2024-03-02"_s}}),
+                {}, at(2)));
         }
         QFile index(m_dir->filePath(u"Archiv/index.sqlite"_s));
         QVERIFY(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -236,8 +234,8 @@ private slots:
     {
         auto archive = openArchive();
         QVERIFY(archive);
-        const qint64 id = archive->keep(fetchDocument(u"A"_s, u"STATE_OK"_s, {}), {{}, 0, {}}, at(2))
-                              .value();
+        const qint64 id =
+            archive->keep(fetchDocument(u"A"_s, u"STATE_OK"_s, {}), {{}, 0, {}}, at(2)).value();
         QVERIFY(QFile::remove(archive->pathOf(archive->fetch(id).value())));
         auto again = openArchive();
         QVERIFY(again);
@@ -252,8 +250,8 @@ private slots:
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QStringList>("left");
         // A1..A3 and B1 fetched on days 1, 2, 10 and 3; now is day 20.
-        QTest::newRow("nothing set") << 0 << qint64(0)
-                                     << QStringList{u"A3"_s, u"B1"_s, u"A2"_s, u"A1"_s};
+        QTest::newRow("nothing set")
+            << 0 << qint64(0) << QStringList{u"A3"_s, u"B1"_s, u"A2"_s, u"A1"_s};
         QTest::newRow("15 days: the old B stays, it is B's newest")
             << 15 << qint64(0) << QStringList{u"A3"_s, u"B1"_s};
         QTest::newRow("1 day: still the newest of each")
@@ -308,8 +306,8 @@ private slots:
         QCOMPARE(m.kind, u"OilGasMeasurement"_s);
         QCOMPARE(m.date, u"2024-03-04"_s);
         QCOMPARE(m.time, u"10:00:00"_s);
-        QVERIFY(!summarizeFetchDocument("<PcToInstrument xmlns=\"urn:ZIV-schema\"/>", summary,
-                                        error));
+        QVERIFY(
+            !summarizeFetchDocument("<PcToInstrument xmlns=\"urn:ZIV-schema\"/>", summary, error));
         QVERIFY(error.contains(u"not a fetch document"_s));
     }
 };

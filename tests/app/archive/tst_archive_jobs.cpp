@@ -33,9 +33,7 @@ QStringList lines(const QByteArray& bytes)
 QByteArray withoutTransmissionId(QByteArray document)
 {
     static const QRegularExpression id(uR"(TransmissionId="[^"]*")"_s);
-    return QString::fromLatin1(document)
-        .replace(id, u"TransmissionId=\"\""_s)
-        .toLatin1();
+    return QString::fromLatin1(document).replace(id, u"TransmissionId=\"\""_s).toLatin1();
 }
 
 // The check's reads: serial number, counts and the last of the six
@@ -108,8 +106,8 @@ private slots:
 
     void fetchArchivedAndIndexed()
     {
-        SimProcess sim(simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s)},
-                                    path(u"wire.log"_s)));
+        SimProcess sim(
+            simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s)}, path(u"wire.log"_s)));
         QString why;
         QVERIFY2(sim.start(&why), qPrintable(why));
         const QString info = path(u"info.xml"_s);
@@ -127,8 +125,8 @@ private slots:
         QCOMPARE(rows.size(), 1);
         // ID, time, serial number, type, customers, fireplaces, measurements, state.
         QCOMPARE(rows.first().size(), 8);
-        QCOMPARE(rows.first().mid(2), (QStringList{u"2023110001"_s, u"NX41"_s, u"2"_s, u"5"_s,
-                                                   u"7"_s, u"STATE_OK"_s}));
+        QCOMPARE(rows.first().mid(2),
+                 (QStringList{u"2023110001"_s, u"NX41"_s, u"2"_s, u"5"_s, u"7"_s, u"STATE_OK"_s}));
         QCOMPARE(exported(rows.first().first()), contents(goldenPath(u"small-nx41.xml"_s)));
         const QStringList files = QDir(archiveFolder()).entryList({u"*.xml"_s}, QDir::Files);
         QCOMPARE(files.size(), 1);
@@ -137,9 +135,9 @@ private slots:
 
     void failedFetchArchivedToo()
     {
-        SimProcess sim(simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s),
-                                     u"--silent-on"_s, u"R30200002"_s},
-                                    path(u"wire.log"_s)));
+        SimProcess sim(simArguments(
+            {u"--profile"_s, goldenPath(u"small-nx41.json"_s), u"--silent-on"_s, u"R30200002"_s},
+            path(u"wire.log"_s)));
         QString why;
         QVERIFY2(sim.start(&why), qPrintable(why));
         const ConsoleRun run =
@@ -155,8 +153,8 @@ private slots:
     void sendSecuresUnfetchedMeasurementsFirst()
     {
         setting(u"SEND_BACKUP"_s, u"1"_s);
-        SimProcess sim(simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s)},
-                                    path(u"wire.log"_s)));
+        SimProcess sim(
+            simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s)}, path(u"wire.log"_s)));
         QString why;
         QVERIFY2(sim.start(&why), qPrintable(why));
         const ConsoleRun run = send(sim);
@@ -183,8 +181,8 @@ private slots:
     void sendAfterAFetchReadsOnlyTheCheck()
     {
         setting(u"SEND_BACKUP"_s, u"1"_s);
-        SimProcess sim(simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s)},
-                                    path(u"wire.log"_s)));
+        SimProcess sim(
+            simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s)}, path(u"wire.log"_s)));
         QString why;
         QVERIFY2(sim.start(&why), qPrintable(why));
         const QString info = path(u"info.xml"_s);
@@ -205,15 +203,16 @@ private slots:
         setting(u"SEND_BACKUP"_s, u"1"_s);
         // The check's reads are answered; the backup fetch's third
         // measurement is not.
-        SimProcess sim(simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s),
-                                     u"--silent-on"_s, u"R30200002"_s},
-                                    path(u"wire.log"_s)));
+        SimProcess sim(simArguments(
+            {u"--profile"_s, goldenPath(u"small-nx41.json"_s), u"--silent-on"_s, u"R30200002"_s},
+            path(u"wire.log"_s)));
         QString why;
         QVERIFY2(sim.start(&why), qPrintable(why));
         const ConsoleRun run = send(sim);
         sim.stop();
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(u"Sicherung der Messdaten fehlgeschlagen"_s), qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"Sicherung der Messdaten fehlgeschlagen"_s),
+                 qPrintable(run.err));
 
         const QStringList wire = lines(contents(path(u"wire.log"_s)));
         QCOMPARE(wire.mid(0, kCheck.size()), kCheck);

@@ -81,13 +81,13 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("instruments");
-        QTest::newRow("customer number") << u"customerSearch"_s << u"20001"_s
-                                         << QStringList{u"NX41 1001"_s};
+        QTest::newRow("customer number")
+            << u"customerSearch"_s << u"20001"_s << QStringList{u"NX41 1001"_s};
         QTest::newRow("name") << u"customerSearch"_s << u"schmi"_s << QStringList{u"NX41 1002"_s};
-        QTest::newRow("fireplace") << u"fireplaceSearch"_s << u"01"_s
-                                   << QStringList{u"NX41 1001"_s};
-        QTest::newRow("from a date") << u"dateFrom"_s << u"2024-03-01"_s
-                                     << QStringList{u"NX41 1002"_s};
+        QTest::newRow("fireplace")
+            << u"fireplaceSearch"_s << u"01"_s << QStringList{u"NX41 1001"_s};
+        QTest::newRow("from a date")
+            << u"dateFrom"_s << u"2024-03-01"_s << QStringList{u"NX41 1002"_s};
         QTest::newRow("nothing") << u"customerSearch"_s << u"Meier"_s << QStringList{};
     }
     void search()
