@@ -6,6 +6,7 @@
 #include "zivexport/document/ResultDocuments.h"
 #include "zivexport/document/XmlTags.h"
 #include "zivimport/DocumentTables.h"
+#include "zivimport/ReadBack.h"
 #include "zivimport/TransferTexts.h"
 #include "zivimport/reader/ZivReader.h"
 #include "zivimport/records/BoilerRecord.h"
@@ -173,17 +174,20 @@ TransferResult CustomerTransfer::sendDocument(const QString& docFile, const QStr
 
         m_status.setStatus(QString::fromUtf16(texts::kStatusSending));
         m_link.ClearAnswer();
+        m_readBackDifference.clear();
         bool completed = false;
         if (!m_cancel.requested())
             completed = xziv_sende_kunden_zum_geraet();
-        const bool ok = completed && !stopped();
+        const bool dialogueOk = completed && !stopped();
+        const bool ok = dialogueOk && m_readBackDifference.isEmpty();
 
         m_link.CloseRs232();
         // Before the verdict is written: a store that fails here must not
         // leave a STATE_OK behind that the error box then contradicts.
         m_tables.TmpDB.disconnect();
-        const TransferResult result =
-            writeResult(resultFile, ok, ok ? QString() : QString::fromUtf16(texts::kErrorDialogue));
+        const QString failure = !dialogueOk ? QString::fromUtf16(texts::kErrorDialogue)
+                                            : m_readBackDifference;
+        const TransferResult result = writeResult(resultFile, ok, ok ? QString() : failure);
         m_status.setStatus(QString::fromUtf16(texts::kStatusDone));
         return result;
     } catch (const StoreError&) {
@@ -247,40 +251,67 @@ bool CustomerTransfer::sendInstallations()
 
     int n = 0;
     bool completed = true;
+    std::vector<WrittenRecord> written;
     for (anlagen.first(); !anlagen.eof(); anlagen.next()) {
         ++n;
         const AnlagenRow installation = readInstallation(anlagen);
         const std::optional<KundenRow> customer = findCustomer(installation.Kundennr);
+        WrittenRecord& w = written.emplace_back();
 
         if (m_state.bs_plus) {
             if (customer) {
                 m_status.setStatus(QString::fromUtf16(texts::kStatusCustomer));
-                if (!transact(records::writeRecordCommand(records::customerRecord(*customer)))) {
+                w.parts[0] = records::customerRecord(*customer);
+                if (!transact(records::writeRecordCommand(w.parts[0]))) {
                     completed = false;
                     break;
                 }
             }
             m_status.setStatus(QString::fromUtf16(texts::kStatusInstallation) + QString::number(n));
-            if (!transact(records::writeRecordCommand(records::installationRecord(installation))) ||
-                !transact(records::writeRecordCommand(records::boilerRecord(installation))) ||
-                !transact(records::writeRecordCommand(records::burnerRecord(installation)))) {
+            w.parts[1] = records::installationRecord(installation);
+            w.parts[2] = records::boilerRecord(installation);
+            w.parts[3] = records::burnerRecord(installation);
+            if (!transact(records::writeRecordCommand(w.parts[1])) ||
+                !transact(records::writeRecordCommand(w.parts[2])) ||
+                !transact(records::writeRecordCommand(w.parts[3]))) {
                 completed = false;
                 break;
             }
         } else {
-            const QString record =
+            w.shortRecord =
                 customer ? records::shortCustomerRecord(customer->Kundennr, installation.Anlagennr,
                                                         customer->Name1)
                          : records::shortCustomerRecord(installation.Kundennr,
                                                         installation.Anlagennr, {});
-            if (!transact(records::writeRecordCommand(record))) {
+            if (!transact(records::writeRecordCommand(w.shortRecord))) {
                 completed = false;
                 break;
             }
         }
     }
     kunden.setFiltered(false);
+    if (completed && m_readBack)
+        completed = readBack(written);
     return completed;
+}
+
+bool CustomerTransfer::readBack(const std::vector<WrittenRecord>& written)
+{
+    const ReadBackFinding finding = readBackRecords(
+        written, m_state.bs_plus, m_link.flag_nx41_modus(),
+        [this](const QString& command) -> std::optional<QString> {
+            if (!transact(command))
+                return std::nullopt;
+            return m_link.Answer();
+        },
+        [this](int n) {
+            m_status.setStatus(QString::fromUtf16(texts::kStatusReadBack) + QString::number(n));
+        });
+    if (finding.linkFailed)
+        return false;
+    if (finding.differs())
+        m_readBackDifference = readBackDifferenceText(finding);
+    return true;
 }
 
 std::optional<KundenRow> CustomerTransfer::findCustomer(const QString& kundennr)

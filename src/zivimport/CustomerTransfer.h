@@ -43,9 +43,15 @@
 // customer number with an empty name, so no installation is silently left
 // out. (A document read by this job always yields the customer row.)
 //
+// Read-back (setReadBack, off unless switched on): after the last record the
+// customer memory is read back and compared field by field with what was
+// written (ReadBack.h). It adds commands to the line, so it is off by
+// default: a send without it goes over the line exactly as always.
+//
 // Outcome. The result document says STATE_OK only when every command of the
-// dialogue completed as a transaction (TdaError false after each one) and
-// the program is not closing; otherwise STATE_ERROR with one of these texts:
+// dialogue completed as a transaction (TdaError false after each one), the
+// read-back (when on) found every field as written, and the program is not
+// closing; otherwise STATE_ERROR with one of these texts:
 //   "Kommunikationsfehler 1 mit Geraet!"  the link could not be opened
 //   "Datei: " + file + " kann nicht gelesen werden!"  missing or unreadable
 //       (nothing has been sent, the link was not opened; the reader has
@@ -54,6 +60,9 @@
 //       (nothing has been sent, the link was not opened)
 //   "Kommunikationsfehler 3 mit Geraet!"  a transaction failed or the
 //       program is closing; records sent before stay in the instrument.
+//   "Kontrolle nach dem Senden: Datensatz n, Feld F weicht ab (gesendet
+//       \"...\", gelesen \"...\")!"  the read-back found the first
+//       differing field F in the instrument's record n (from 1).
 // The document repeats the sent document's TransmissionId (a generated one
 // when it has none or could not be read) and its instrument block. Records
 // written before a failure stay in the instrument; there is no roll-back.
@@ -77,6 +86,7 @@
 #include "common/CancelRequest.h"
 #include "common/InstrumentCodes.h"
 #include "zivimport/DocumentTables.h"
+#include "zivimport/ReadBack.h"
 #include "zivimport/records/RecordRows.h"
 
 #include <QString>
@@ -157,7 +167,12 @@ public:
     // StoreError.
     bool xziv_sende_kunden_zum_geraet();
 
+    // Read the customer memory back after the records and compare (above).
+    void setReadBack(bool on) { m_readBack = on; }
+    bool readBackOn() const { return m_readBack; }
+
 private:
+    bool readBack(const std::vector<WrittenRecord>& written);
     bool stopped() const;
     bool transact(const QString& command);
     bool sendInstallations();
@@ -172,6 +187,8 @@ private:
     common::StatusSink& m_status;
     common::InstrumentCodes m_codes;
     const common::CancelRequest& m_cancel;
+    bool m_readBack = false;
+    QString m_readBackDifference;
 };
 
 } // namespace fluxport::zivimport

@@ -37,6 +37,7 @@ Session::Session(common::MessageSink& messages, common::StatusSink& status, Sess
     m_link.setPortOverride(port);
 
     m_driver.setArguments(m_commandLine.positional);
+    m_xziv.setSendReadBack(m_settings.read(settingSendReadBack.toString()) == u"1");
 }
 
 Session::~Session() = default;

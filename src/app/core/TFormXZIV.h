@@ -67,6 +67,11 @@ public:
     zivimport::TransferResult sendCheckedDocument(const QString& fileName,
                                                   const QString& resultFile) override;
 
+    // After a send, read the customer memory back and compare (off unless
+    // switched on; see zivimport/ReadBack.h).
+    void setSendReadBack(bool on) { m_transfer.setReadBack(on); }
+    bool sendReadBack() const { return m_transfer.readBackOn(); }
+
     bool bShutdown() const override { return m_cancel.requested(); }
     void setShutdown(bool on) override
     {
