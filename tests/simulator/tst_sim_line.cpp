@@ -156,7 +156,7 @@ private slots:
         SimulatorDevice device(instrument);
         QVERIFY(device.open(QIODevice::ReadWrite));
         QSignalSpy finished(&device, &QIODevice::readChannelFinished);
-        device.write("R001R007");
+        device.write("R001\rR007\r");
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kTimeoutMs);
         QVERIFY(instrument.lineDown());
         SimulatorDevice whileDown(instrument);
@@ -164,12 +164,12 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(restored.size(), 1, kTimeoutMs);
         QVERIFY(!instrument.lineDown());
-        QCOMPARE(device.write("R004"), -1);
+        QCOMPARE(device.write("R004\r"), -1);
         SimulatorDevice again(instrument);
         QVERIFY(again.open(QIODevice::ReadWrite));
-        again.write("R007");
+        again.write("R007\r");
         QTRY_COMPARE_WITH_TIMEOUT(again.bytesAvailable(), 4, kTimeoutMs);
-        QCOMPARE(again.readAll(), QByteArray("VKM"));
+        QCOMPARE(again.readAll(), QByteArray("VKM\r"));
         QCOMPARE(instrument.wireLog(), (QStringList{u"R001"_s, u"R007"_s, u"R007"_s}));
     }
 

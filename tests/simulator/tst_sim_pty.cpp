@@ -184,9 +184,9 @@ private slots:
         {
             Line line(link);
             QVERIFY(line.isOpen());
-            QVERIFY(line.send("R001"));
-            QCOMPARE(line.answer(kTimeoutMs), QByteArray("NX41"));
-            QVERIFY(line.send("R004"));
+            QVERIFY(line.send("R001\r"));
+            QCOMPARE(line.answer(kTimeoutMs), QByteArray("NX41\r"));
+            QVERIFY(line.send("R004\r"));
             bool hungUp = false;
             QCOMPARE(line.answer(kTimeoutMs, &hungUp), QByteArray());
             QVERIFY(hungUp);
@@ -196,8 +196,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).exists(), kTimeoutMs);
         Line again(link);
         QVERIFY(again.isOpen());
-        QVERIFY(again.send("R004"));
-        QCOMPARE(again.answer(kTimeoutMs), QByteArray("2021030042"));
+        QVERIFY(again.send("R004\r"));
+        QCOMPARE(again.answer(kTimeoutMs), QByteArray("2021030042\r"));
 
         process.terminate();
         QVERIFY(process.waitForFinished(kTimeoutMs));
