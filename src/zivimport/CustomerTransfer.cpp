@@ -210,6 +210,12 @@ bool CustomerTransfer::xziv_sende_kunden_zum_geraet()
         m_link.Tda(m_codes.serviceCommand());
         if (m_cancel.requested())
             return false;
+        // Outside service mode an older instrument answers the unlock, the
+        // erase and every record with a refusal, all completed transactions:
+        // a service command that got no answer may never have arrived, and
+        // the send would report records written that were refused.
+        if (m_link.TdaError())
+            return false;
         m_link.Clearrs232();
     }
 

@@ -49,7 +49,9 @@
 // default: a send without it goes over the line exactly as always.
 //
 // Outcome. The result document says STATE_OK only when every command of the
-// dialogue completed as a transaction (TdaError false after each one), the
+// dialogue completed as a transaction (TdaError false after each one; the
+// older family's service-mode command included: the instrument refuses
+// everything after it without it), the
 // read-back (when on) found every field as written, and the program is not
 // closing; otherwise STATE_ERROR with one of these texts:
 //   "Kommunikationsfehler 1 mit Geraet!"  the link could not be opened
