@@ -111,14 +111,16 @@ const char* outcomeName(Outcome outcome)
     return "?";
 }
 
-CampaignJob::CampaignJob(JobKind job, bool legacy)
+CampaignJob::CampaignJob(JobKind job, bool legacy, bool readBack)
     : m_job(job)
     , m_legacy(legacy)
+    , m_readBack(readBack)
 {}
 
 QString CampaignJob::name() const
 {
     return QString::fromLatin1(m_job == JobKind::Fetch ? "fetch" : "send") +
+           QString::fromLatin1(m_readBack ? " read back" : "") +
            QString::fromLatin1(m_legacy ? " (older family)" : " (newer family)");
 }
 
@@ -137,6 +139,8 @@ QStringList CampaignJob::arguments(const QString& folder) const
 bool CampaignJob::prepare(QString* error)
 {
     FaultRig rig(profileFor(m_legacy));
+    if (m_readBack)
+        rig.setSetting(QStringLiteral("SEND_READ_BACK"), QStringLiteral("1"));
     const bool fetch = m_job == JobKind::Fetch;
     writeFile(rig.jobFile(fetch ? QStringLiteral("info.xml") : QStringLiteral("kunden.xml")),
               fetch ? kTransmissionInfo : kCustomerDocument);
@@ -159,6 +163,8 @@ bool CampaignJob::prepare(QString* error)
 JobResult CampaignJob::run(const DrawnFault& fault) const
 {
     FaultRig rig(profileFor(m_legacy));
+    if (m_readBack)
+        rig.setSetting(QStringLiteral("SEND_READ_BACK"), QStringLiteral("1"));
     const bool fetch = m_job == JobKind::Fetch;
     const QString input = fetch ? QStringLiteral("info.xml") : QStringLiteral("kunden.xml");
     const QString output = fetch ? QStringLiteral("fetch.xml") : QStringLiteral("result.xml");

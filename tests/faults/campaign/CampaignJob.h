@@ -36,7 +36,8 @@ struct JobResult
 class CampaignJob
 {
 public:
-    CampaignJob(JobKind job, bool legacy);
+    // `readBack`: sends read the customer memory back (SEND_READ_BACK).
+    CampaignJob(JobKind job, bool legacy, bool readBack = false);
 
     QString name() const;
     // Runs the fault-free job; false (with the reason in `error`) when even
@@ -51,6 +52,7 @@ private:
 
     JobKind m_job;
     bool m_legacy;
+    bool m_readBack;
     QStringList m_wire;
     QByteArray m_document;
     QByteArray m_zivid;

@@ -9,7 +9,9 @@
 //                   jobs and the fault kinds
 //   --seed S        the seed (default: drawn, and printed)
 //   --run K         only run K of that seed (to reproduce it)
-//   --jobs LIST     fetch,send,fetch-older,send-older (default: all four)
+//   --jobs LIST     fetch, send, fetch-older, send-older, send-readback,
+//                   send-older-readback (default: all six; the last two
+//                   with the read-back after the send switched on)
 //   --verbose       one line per run
 
 #include "CampaignJob.h"
@@ -41,12 +43,15 @@ struct JobChoice
     const char* name;
     JobKind job;
     bool legacy;
+    bool readBack;
 };
 
-constexpr JobChoice kJobs[] = {{"fetch", JobKind::Fetch, false},
-                               {"send", JobKind::Send, false},
-                               {"fetch-older", JobKind::Fetch, true},
-                               {"send-older", JobKind::Send, true}};
+constexpr JobChoice kJobs[] = {{"fetch", JobKind::Fetch, false, false},
+                               {"send", JobKind::Send, false, false},
+                               {"fetch-older", JobKind::Fetch, true, false},
+                               {"send-older", JobKind::Send, true, false},
+                               {"send-readback", JobKind::Send, false, true},
+                               {"send-older-readback", JobKind::Send, true, true}};
 
 } // namespace
 
@@ -65,7 +70,8 @@ int main(int argc, char** argv)
                                        QStringLiteral("K"));
     const QCommandLineOption jobsOption(QStringLiteral("jobs"), QStringLiteral("Jobs to run."),
                                         QStringLiteral("LIST"),
-                                        QStringLiteral("fetch,send,fetch-older,send-older"));
+                                        QStringLiteral("fetch,send,fetch-older,send-older,send-readback,"
+                                                       "send-older-readback"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("One line per run."));
     parser.addOptions({runsOption, seedOption, runOption, jobsOption, verboseOption});
@@ -103,7 +109,7 @@ int main(int argc, char** argv)
             print(QStringLiteral("unknown job \"%1\"").arg(name));
             return 2;
         }
-        jobs.push_back(std::make_unique<CampaignJob>(choice->job, choice->legacy));
+        jobs.push_back(std::make_unique<CampaignJob>(choice->job, choice->legacy, choice->readBack));
     }
     if (jobs.empty()) {
         print(QStringLiteral("--jobs names no job"));
