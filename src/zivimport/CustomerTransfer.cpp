@@ -185,8 +185,8 @@ TransferResult CustomerTransfer::sendDocument(const QString& docFile, const QStr
         // Before the verdict is written: a store that fails here must not
         // leave a STATE_OK behind that the error box then contradicts.
         m_tables.TmpDB.disconnect();
-        const QString failure = !dialogueOk ? QString::fromUtf16(texts::kErrorDialogue)
-                                            : m_readBackDifference;
+        const QString failure =
+            !dialogueOk ? QString::fromUtf16(texts::kErrorDialogue) : m_readBackDifference;
         const TransferResult result = writeResult(resultFile, ok, ok ? QString() : failure);
         m_status.setStatus(QString::fromUtf16(texts::kStatusDone));
         return result;

@@ -21,12 +21,8 @@ struct Field
 };
 
 // The write layouts' fields, in order, with the names the user reads.
-constexpr std::array<Field, 6> kCustomerFields{{{"Kundennr", 16},
-                                                {"Name1", 30},
-                                                {"Strasse", 30},
-                                                {"Plz", 5},
-                                                {"Ort", 25},
-                                                {"Tel", 15}}};
+constexpr std::array<Field, 6> kCustomerFields{
+    {{"Kundennr", 16}, {"Name1", 30}, {"Strasse", 30}, {"Plz", 5}, {"Ort", 25}, {"Tel", 15}}};
 constexpr std::array<Field, 6> kInstallationFields{{{"Anlagennr", 8},
                                                     {"Name", 30},
                                                     {"Strasse", 30},
@@ -37,9 +33,10 @@ constexpr std::array<Field, 4> kBoilerFields{
     {{"KsHersteller", 30}, {"KsTypJahr", 30}, {"KsLeistung", 10}, {"BrHersteller", 30}}};
 constexpr std::array<Field, 4> kBurnerFields{
     {{"BrTypJahr", 30}, {"BrBauart", 30}, {"Brennstoff", 30}, {"AnlagenArt", 30}}};
-constexpr std::array<Field, 3> kShortFields{{{"Kundennr", records::shortRecordLayout.kundennrWidth},
-                                             {"Anlagennr", records::shortRecordLayout.anlagennrDigits},
-                                             {"Name1", records::shortRecordLayout.nameWidth}}};
+constexpr std::array<Field, 3> kShortFields{
+    {{"Kundennr", records::shortRecordLayout.kundennrWidth},
+     {"Anlagennr", records::shortRecordLayout.anlagennrDigits},
+     {"Name1", records::shortRecordLayout.nameWidth}}};
 
 template <std::size_t N> constexpr int widthOf(const std::array<Field, N>& fields)
 {
@@ -143,20 +140,20 @@ ReadBackFinding readBackRecords(const std::vector<WrittenRecord>& written, bool 
             bool same = true;
             switch (part) {
             case 0:
-                same = compare(kCustomerFields, sent, kTagLength, *answer, readStart, record,
-                               finding);
+                same =
+                    compare(kCustomerFields, sent, kTagLength, *answer, readStart, record, finding);
                 break;
             case 1:
                 same = compare(kInstallationFields, sent, kTagLength, *answer, readStart, record,
                                finding);
                 break;
             case 2:
-                same = compare(kBoilerFields, sent, kTagLength, *answer, readStart, record,
-                               finding);
+                same =
+                    compare(kBoilerFields, sent, kTagLength, *answer, readStart, record, finding);
                 break;
             default:
-                same = compare(kBurnerFields, sent, kTagLength, *answer, readStart, record,
-                               finding);
+                same =
+                    compare(kBurnerFields, sent, kTagLength, *answer, readStart, record, finding);
                 break;
             }
             if (!same)

@@ -212,14 +212,14 @@ private slots:
         SimOptions options;
         QString error;
         QVERIFY2(
-            parseSimOptions({u"fluxport-sim"_s,  u"--legacy"_s,  u"--baud"_s,          u"9600"_s,
-                             u"--silent-on"_s,   u"R305"_s,      u"--silent-on"_s,     u"R212"_s,
-                             u"--silent-from"_s, u"40"_s,        u"--delay"_s,         u"700"_s,
-                             u"--split"_s,       u"10:50"_s,     u"--split-on"_s,      u"R302"_s,
-                             u"--garble"_s,      u"5:2"_s,       u"--truncate"_s,      u"3"_s,
-                             u"--truncate-on"_s, u"R001"_s,      u"--hang-up-after"_s, u"9"_s,
-                             u"--hang-up-return"_s, u"1500"_s,   u"--drop-answer"_s,   u"4"_s,
-                             u"--unlock-code"_s, u"0123456789"_s},
+            parseSimOptions({u"fluxport-sim"_s,     u"--legacy"_s,  u"--baud"_s,          u"9600"_s,
+                             u"--silent-on"_s,      u"R305"_s,      u"--silent-on"_s,     u"R212"_s,
+                             u"--silent-from"_s,    u"40"_s,        u"--delay"_s,         u"700"_s,
+                             u"--split"_s,          u"10:50"_s,     u"--split-on"_s,      u"R302"_s,
+                             u"--garble"_s,         u"5:2"_s,       u"--truncate"_s,      u"3"_s,
+                             u"--truncate-on"_s,    u"R001"_s,      u"--hang-up-after"_s, u"9"_s,
+                             u"--hang-up-return"_s, u"1500"_s,      u"--drop-answer"_s,   u"4"_s,
+                             u"--unlock-code"_s,    u"0123456789"_s},
                             &options, &error),
             qPrintable(error));
         QCOMPARE(options.baud, 9600);

@@ -53,8 +53,8 @@ records::AnlagenRow installation(const QString& number)
 WrittenRecord fourParts(const records::KundenRow& k, const records::AnlagenRow& a)
 {
     WrittenRecord w;
-    w.parts = {records::customerRecord(k), records::installationRecord(a),
-               records::boilerRecord(a), records::burnerRecord(a)};
+    w.parts = {records::customerRecord(k), records::installationRecord(a), records::boilerRecord(a),
+               records::burnerRecord(a)};
     return w;
 }
 
@@ -107,8 +107,7 @@ const QByteArray kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 </PcToInstrument>
 )";
 
-const QStringList kNx41Opening{u"R001"_s, u"R001"_s, u"R004"_s, u"W3141592653"_s,
-                               u"W271828182"_s};
+const QStringList kNx41Opening{u"R001"_s, u"R001"_s, u"R004"_s, u"W3141592653"_s, u"W271828182"_s};
 
 } // namespace
 
@@ -133,8 +132,8 @@ private slots:
             fourParts(customer(u"K-1"_s, u"Jürgen Müller"_s), installation(u"2"_s))};
         FakeInstrument fake = keeping(written, afterTag);
         QList<int> progress;
-        const ReadBackFinding f = readBackRecords(
-            written, true, nx41, std::ref(fake), [&progress](int n) { progress << n; });
+        const ReadBackFinding f = readBackRecords(written, true, nx41, std::ref(fake),
+                                                  [&progress](int n) { progress << n; });
         QVERIFY(!f.linkFailed);
         QVERIFY(!f.differs());
         QCOMPARE(fake.asked, fourAnswerCommands(2));

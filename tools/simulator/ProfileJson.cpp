@@ -454,8 +454,8 @@ QString readCode(Reader& r, const QJsonObject& o, const char16_t* k, int digits,
 
 Faults readFaults(Reader& r, const QJsonObject& o, const QString& path)
 {
-    r.allowOnly(o, {u"silent", u"delay", u"split", u"garble", u"truncate", u"hangUp", u"dropAnswer"},
-               path);
+    r.allowOnly(
+        o, {u"silent", u"delay", u"split", u"garble", u"truncate", u"hangUp", u"dropAnswer"}, path);
     Faults f;
     auto sub = [&](const char16_t* k, std::initializer_list<const char16_t*> keys) {
         const QJsonObject s = r.object(o.value(key(k)), path + u'.' + key(k));

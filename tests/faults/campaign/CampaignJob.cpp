@@ -11,8 +11,8 @@ namespace fluxport::campaign {
 
 namespace {
 
-using faults::fileBytes;
 using faults::FaultRig;
+using faults::fileBytes;
 using faults::JobRun;
 using faults::writeFile;
 
@@ -145,8 +145,8 @@ bool CampaignJob::prepare(QString* error)
     writeFile(rig.jobFile(fetch ? QStringLiteral("info.xml") : QStringLiteral("kunden.xml")),
               fetch ? kTransmissionInfo : kCustomerDocument);
     const JobRun r = rig.run(arguments(rig.jobFolder()));
-    m_document = fileBytes(rig.jobFile(fetch ? QStringLiteral("fetch.xml")
-                                             : QStringLiteral("result.xml")));
+    m_document =
+        fileBytes(rig.jobFile(fetch ? QStringLiteral("fetch.xml") : QStringLiteral("result.xml")));
     m_zivid = fileBytes(rig.jobFile(QStringLiteral("ZIVID.txt")));
     m_memory = memoryOf(rig.instrument().memory());
     m_wire = rig.instrument().wireLog();
@@ -178,7 +178,8 @@ JobResult CampaignJob::run(const DrawnFault& fault) const
         allowed << QStringLiteral("ZIVID.txt");
     for (const QString& file : rig.jobFiles())
         if (!allowed.contains(file))
-            return {Outcome::Violation, QStringLiteral("stray file %1 beside the document").arg(file)};
+            return {Outcome::Violation,
+                    QStringLiteral("stray file %1 beside the document").arg(file)};
 
     JobResult result;
     if (r.exitCode == 0) {
@@ -191,9 +192,9 @@ JobResult CampaignJob::run(const DrawnFault& fault) const
             const QString what =
                 !sameDocument ? QStringLiteral("exit 0 with another document, ") +
                                     firstDifference(m_document, doc)
-                : fetch       ? QStringLiteral("exit 0 with another ZIVID.txt")
-                              : QStringLiteral("exit 0 but the instrument holds other records, ") +
-                                    firstDifference(m_memory, memoryOf(rig.instrument().memory()));
+                : fetch ? QStringLiteral("exit 0 with another ZIVID.txt")
+                        : QStringLiteral("exit 0 but the instrument holds other records, ") +
+                              firstDifference(m_memory, memoryOf(rig.instrument().memory()));
             const bool claimsOk = doc.contains(kStateOk);
             result = {fault.kind == FaultKind::Garble && claimsOk ? Outcome::UndetectedGarble
                                                                   : Outcome::Violation,
@@ -204,8 +205,9 @@ JobResult CampaignJob::run(const DrawnFault& fault) const
             result = {Outcome::FailedCleanly, {}};
         else
             result = {Outcome::Violation,
-                      doc.contains(kStateOk) ? QStringLiteral("exit 1 but the document says STATE_OK")
-                                             : QStringLiteral("exit 1 without a failure document")};
+                      doc.contains(kStateOk)
+                          ? QStringLiteral("exit 1 but the document says STATE_OK")
+                          : QStringLiteral("exit 1 without a failure document")};
     } else {
         result = {Outcome::Violation,
                   QStringLiteral("exit %1: %2").arg(r.exitCode).arg(r.err.trimmed())};

@@ -90,7 +90,8 @@ QString DrawnFault::describe() const
                       .arg(faults.split.pauseMs);
         break;
     case FaultKind::Garble:
-        figures = QStringLiteral(" seed %1, %2 bytes").arg(faults.garble.seed).arg(faults.garble.bytes);
+        figures =
+            QStringLiteral(" seed %1, %2 bytes").arg(faults.garble.seed).arg(faults.garble.bytes);
         break;
     case FaultKind::Truncate:
         figures = QStringLiteral(" keeping %1 bytes").arg(faults.truncate.keepBytes);

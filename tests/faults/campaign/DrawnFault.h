@@ -25,10 +25,9 @@ enum class FaultKind {
     DropAnswer,   // carried out, the answer lost
 };
 
-inline constexpr std::array kAllKinds{FaultKind::Silence,  FaultKind::Late,
-                                      FaultKind::Split,    FaultKind::Garble,
-                                      FaultKind::Truncate, FaultKind::HangUp,
-                                      FaultKind::HangUpReturn, FaultKind::DropAnswer};
+inline constexpr std::array kAllKinds{
+    FaultKind::Silence,  FaultKind::Late,   FaultKind::Split,        FaultKind::Garble,
+    FaultKind::Truncate, FaultKind::HangUp, FaultKind::HangUpReturn, FaultKind::DropAnswer};
 
 const char* kindName(FaultKind kind);
 

@@ -68,10 +68,10 @@ int main(int argc, char** argv)
                                         QStringLiteral("S"));
     const QCommandLineOption runOption(QStringLiteral("run"), QStringLiteral("Only run K."),
                                        QStringLiteral("K"));
-    const QCommandLineOption jobsOption(QStringLiteral("jobs"), QStringLiteral("Jobs to run."),
-                                        QStringLiteral("LIST"),
-                                        QStringLiteral("fetch,send,fetch-older,send-older,send-readback,"
-                                                       "send-older-readback"));
+    const QCommandLineOption jobsOption(
+        QStringLiteral("jobs"), QStringLiteral("Jobs to run."), QStringLiteral("LIST"),
+        QStringLiteral("fetch,send,fetch-older,send-older,send-readback,"
+                       "send-older-readback"));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"),
                                            QStringLiteral("One line per run."));
     parser.addOptions({runsOption, seedOption, runOption, jobsOption, verboseOption});
@@ -109,7 +109,8 @@ int main(int argc, char** argv)
             print(QStringLiteral("unknown job \"%1\"").arg(name));
             return 2;
         }
-        jobs.push_back(std::make_unique<CampaignJob>(choice->job, choice->legacy, choice->readBack));
+        jobs.push_back(
+            std::make_unique<CampaignJob>(choice->job, choice->legacy, choice->readBack));
     }
     if (jobs.empty()) {
         print(QStringLiteral("--jobs names no job"));
