@@ -133,11 +133,18 @@ bool FetchSequence::run(const QString& path, const QString& in_file, QString& er
     // The first answer may be stale: bytes left over from the keys or from
     // an earlier job.
     m_link.Tda(cmdTyp.toString());
+    const bool wakeUpUnanswered = m_link.TdaError();
     m_link.Clearrs232();
     m_link.ClearAnswer();
     m_link.Tda(cmdTyp.toString());
     if (m_link.TdaError())
         return false;
+    // An instrument slow to wake may answer the first "R001" after the drain:
+    // the second then takes that answer, and its own would be taken for the
+    // manufacturer, every later answer for the command before it. Both
+    // answers come back to back, so a drain now takes the second one away.
+    if (wakeUpUnanswered)
+        m_link.ClearAnswer();
     instr.Typ = m_link.Answer();
     m_link.Tda(cmdManufacturer.toString());
     if (m_link.TdaError())

@@ -222,7 +222,31 @@ private slots:
     void sendSlowOrBad() { runSendCase(); }
 
     void sendReadBack();
+    void fetchLateWakeUp();
 };
+
+// The first "R001" answered only after its wait and the drain behind it,
+// while the second is on its way: the fetch still reads every answer for
+// its own command and writes the fault-free document.
+void TestFaults::fetchLateWakeUp()
+{
+    FaultRig rig;
+    QVERIFY(writeFile(rig.jobFile(u"info.xml"_s), kTransmissionInfo));
+    sim::Instrument& instrument = rig.instrument();
+    int lines = 0;
+    QObject::connect(&instrument, &sim::Instrument::commandReceived, &instrument,
+                     [&](const QString&) {
+                         sim::Faults faults;
+                         if (++lines == 1)
+                             faults.delay = {1500, {u"R001"_s}};
+                         instrument.setFaults(faults);
+                     });
+    const JobRun r = rig.run(fetchArguments(rig));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, u"Hinweis: Keine Antwort vom Messgerät\n"_s);
+    QCOMPARE(fileBytes(rig.jobFile(u"fetch.xml"_s)), m_fetchDocument);
+    QCOMPARE(instrument.wireLog(), m_fetchWire);
+}
 
 // With the setting "SEND_READ_BACK" the console tool's send reads every
 // record back after writing; a record that comes back other than sent ends
