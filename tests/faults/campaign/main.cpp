@@ -166,14 +166,14 @@ int main(int argc, char** argv)
     print(QStringLiteral("\ncounts (seed %1, %2 s):").arg(seed).arg(clock.elapsed() / 1000));
     constexpr Outcome outcomes[] = {Outcome::Identical, Outcome::FailedCleanly,
                                     Outcome::UndetectedGarble, Outcome::Violation};
-    QString header = QStringLiteral("  %1").arg(QString(), -42);
+    QString header = QStringLiteral("  %1").arg(QString(), -52);
     for (Outcome o : outcomes)
         header += QStringLiteral("%1").arg(QString::fromLatin1(outcomeName(o)), 21);
     print(header);
     for (const auto& [jobName, byKind] : counts)
         for (const auto& [kind, byOutcome] : byKind) {
             QString row = QStringLiteral("  %1").arg(
-                jobName + QStringLiteral(", ") + QString::fromLatin1(kindName(kind)), -42);
+                jobName + QStringLiteral(", ") + QString::fromLatin1(kindName(kind)), -52);
             for (Outcome o : outcomes) {
                 const auto it = byOutcome.find(o);
                 row += QStringLiteral("%1").arg(it == byOutcome.end() ? 0 : it->second, 21);
