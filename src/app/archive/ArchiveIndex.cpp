@@ -64,7 +64,8 @@ void ArchiveIndex::open(const QString& path)
             s.reset();
         }
         if (version != kSchemaVersion) {
-            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS measurements; "
+            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS names; "
+                                     "DROP TABLE IF EXISTS measurements; "
                                      "DROP TABLE IF EXISTS fireplaces; "
                                      "DROP TABLE IF EXISTS customers; "
                                      "DROP TABLE IF EXISTS fetches;"),
@@ -85,7 +86,10 @@ void ArchiveIndex::open(const QString& path)
                       "REFERENCES fetches(id) ON DELETE CASCADE, customer_id TEXT, fireplace "
                       "TEXT, kind TEXT, date TEXT, time TEXT);"
                       "CREATE INDEX IF NOT EXISTS fetches_serial ON fetches(serial);"
-                      "CREATE INDEX IF NOT EXISTS customers_fetch ON customers(fetch_id);"
+                      "CREATE TABLE IF NOT EXISTS names(customer_id TEXT NOT NULL, name TEXT NOT "
+                      "NULL, UNIQUE(customer_id, name));"
+                      "CREATE INDEX IF NOT EXISTS customers_fetch ON customers(fetch_id, "
+                      "customer_id);"
                       "CREATE INDEX IF NOT EXISTS customers_id ON customers(customer_id);"
                       "CREATE INDEX IF NOT EXISTS fireplaces_fetch ON fireplaces(fetch_id);"
                       "CREATE INDEX IF NOT EXISTS measurements_customer ON "
@@ -150,6 +154,17 @@ qint64 ArchiveIndex::add(const ArchivedFetch& fetch, const FetchSummary& summary
             }
         }
         {
+            SqliteStatement s(m_db,
+                              QStringLiteral("INSERT OR IGNORE INTO names(customer_id, name) "
+                                             "VALUES(?, ?)"),
+                              what);
+            for (const SummaryCustomer& c : summary.customers) {
+                s.bind(1, QVariant(c.id));
+                s.bind(2, QVariant(c.name));
+                s.run(what);
+            }
+        }
+        {
             SqliteStatement s(
                 m_db,
                 QStringLiteral(
@@ -192,6 +207,10 @@ void ArchiveIndex::remove(qint64 id)
     SqliteStatement s(m_db, QStringLiteral("DELETE FROM fetches WHERE id = ?"), what);
     s.bind(1, id);
     s.run(what);
+    // Names no fetch holds any more would only widen later searches.
+    m_db.exec(QStringLiteral("DELETE FROM names WHERE NOT EXISTS (SELECT 1 FROM customers c "
+                             "WHERE c.customer_id = names.customer_id AND c.name = names.name)"),
+              what);
 }
 
 QList<ArchivedFetch> ArchiveIndex::fetchRows(const QString& where, const QList<QString>& values)
@@ -253,12 +272,18 @@ QList<ArchivedFetch> ArchiveIndex::search(const ArchiveQuery& query)
         m.append(QStringLiteral("m.date >= ") + value(query.dateFrom));
     if (!query.dateTo.isEmpty())
         m.append(QStringLiteral("m.date <= ") + value(query.dateTo));
+    // A customer is looked up once among the names every fetch shares
+    // (a few thousand rows, not one for each fetch), then by its number
+    // inside each fetch.
     QString customer;
     if (!query.customer.isEmpty()) {
         const QString id = value(query.customer);
         const QString name = value(containsPattern(query.customer));
         customer =
-            QStringLiteral("(c.customer_id = %1 OR c.name LIKE %2 ESCAPE '\\')").arg(id, name);
+            QStringLiteral("c.customer_id IN (SELECT n.customer_id FROM names n WHERE "
+                           "n.customer_id = %1 OR n.name LIKE %2 ESCAPE '\\') AND (c.customer_id "
+                           "= %1 OR c.name LIKE %2 ESCAPE '\\')")
+                .arg(id, name);
     }
     if (!customer.isEmpty() && !m.isEmpty()) {
         conditions.append(
