@@ -50,7 +50,7 @@ struct Rig
     zivexport::XmlToolkit toolkit{messages};
     zivexport::ZivBuilder builder{toolkit, [] { return QStringLiteral("guid-1"); }};
     zivimport::ZivReader reader{messages};
-    const common::CancelRequest cancel;
+    const common::CancelRequest cancel{};
     zivexport::CustomerExport exporter{*store.tables, state, builder, cancel};
     NoStatus status;
     common::InstrumentCodes codes = common::InstrumentCodes::defaults();
