@@ -33,6 +33,9 @@ public:
     {
         // How text becomes bytes on the line and back.
         LineCodec codec = LineCodec::Latin1;
+        // Where an answer line ends (LineFormat.h). Either way a terminator
+        // alone is an empty line.
+        LineEnd lineEnd = LineEnd::FirstTerminator;
         // Bytes that arrive while no transaction runs stay queued for the next
         // one (serial line) instead of being dropped when it begins (the radio
         // link's answer buffer is emptied at every command).

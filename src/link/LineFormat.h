@@ -28,6 +28,15 @@ enum class LineCodec {
     Windows1252 // the code page both ways; a character it cannot hold goes out as '?'
 };
 
+// Where an answer line ends in what arrived.
+enum class LineEnd {
+    // At the first terminator; the bytes behind it belong to the next line.
+    FirstTerminator,
+    // Once what arrived ends with a terminator; a terminator followed by
+    // more bytes is part of the line.
+    TerminatorLast
+};
+
 // One byte per UTF-16 code unit: its low 8 bits (U+00E4 -> 0xE4, U+20AC -> 0xAC).
 QByteArray toLineBytes(const QString& s);
 

@@ -7,8 +7,12 @@ namespace fluxport::link {
 
 std::optional<QByteArray> LineFramer::takeLine()
 {
+    const LineEnd lineEnd = m_transport.traits().lineEnd;
     const QByteArrayView received = m_transport.received();
-    const qsizetype end = received.indexOf(static_cast<char>(kLineTerminator));
+    constexpr char terminator = static_cast<char>(kLineTerminator);
+    const qsizetype end = lineEnd == LineEnd::FirstTerminator
+                              ? received.indexOf(terminator)
+                              : (received.endsWith(terminator) ? received.size() - 1 : -1);
     if (end < 0)
         return std::nullopt;
     QByteArray line = received.first(end).toByteArray();

@@ -1,8 +1,10 @@
 #pragma once
 // The middle layer of the link: answer lines out of the bytes a transport
-// received. A line ends at the first carriage return; the bytes behind it
-// stay with the transport for the next line. Consuming is the framer's only
-// effect on the transport.
+// received. Where a line ends is the transport's (ByteTransport::Traits::
+// lineEnd): at the first carriage return, the bytes behind it staying with
+// the transport for the next line, or once what arrived ends with one. A
+// carriage return alone is an empty line on every transport. Consuming is
+// the framer's only effect on the transport.
 
 #include <QByteArray>
 
@@ -21,7 +23,7 @@ public:
     {}
 
     // The next complete line without its terminator, taken from the
-    // transport; nullopt while no terminator has arrived.
+    // transport; nullopt while none is complete.
     std::optional<QByteArray> takeLine();
     // What arrived of a line that is not complete, taken from the transport.
     QByteArray takeRest();

@@ -5,9 +5,10 @@
 // events are used, so a platform's own serial class behind TSerial serves
 // as well.
 //
-// Traits: one byte per character (Latin-1), bytes that arrive between two
-// commands stay queued for the next one (a drain removes them), and a
-// missing answer is told with "Keine Antwort vom Messgerät".
+// Traits: one byte per character (Latin-1), an answer line ends at the first
+// carriage return, bytes that arrive behind it or between two commands stay
+// queued for the next one (a drain removes them), and a missing answer is
+// told with "Keine Antwort vom Messgerät".
 //
 // Writes go out at once and are never refused here: on a port that is not
 // open nothing reaches the line and the wait for the answer runs out.
@@ -27,7 +28,13 @@ public:
     explicit SerialTransport(TSerial& port, QObject* parent = nullptr);
     ~SerialTransport() override;
 
-    Traits traits() const override { return {LineCodec::Latin1, true, true}; }
+    Traits traits() const override
+    {
+        return {.codec = LineCodec::Latin1,
+                .lineEnd = LineEnd::FirstTerminator,
+                .keepsInputBetweenCommands = true,
+                .tellsNoAnswer = true};
+    }
     // Opens the port again with its settings, then switches DTR and RTS on.
     bool open() override;
     void close() override;

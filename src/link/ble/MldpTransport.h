@@ -7,9 +7,11 @@
 // last chunk holding only the terminator; other lines go out chunk after
 // chunk. That pacing and the chunking live here and nowhere else.
 //
-// Traits: Windows-1252 both ways; what arrived before a command is dropped
-// when it goes out (the answer buffer is emptied at every command); a
-// missing answer fails silently.
+// Traits: Windows-1252 both ways; an answer is complete once what arrived
+// ends with a carriage return (one in between stays in the answer); what
+// arrived before
+// a command is dropped when it goes out (the answer buffer is emptied at
+// every command); a missing answer fails silently.
 //
 // The link itself (discovery, connecting, the services) is the link form's
 // (TFormbtle): it attaches the transport to the data characteristic once the
@@ -58,7 +60,13 @@ public:
     bool readyToWrite() const { return m_unconfirmed == 0; }
     void setLineLost(bool lost) { m_lineLost = lost; }
 
-    Traits traits() const override { return {LineCodec::Windows1252, false, false}; }
+    Traits traits() const override
+    {
+        return {.codec = LineCodec::Windows1252,
+                .lineEnd = LineEnd::TerminatorLast,
+                .keepsInputBetweenCommands = false,
+                .tellsNoAnswer = false};
+    }
     // The radio link is made by the link form (and taken up again by the
     // platform after a drop): true when it is up and attached.
     bool open() override;

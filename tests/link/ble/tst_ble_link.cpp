@@ -239,12 +239,11 @@ private slots:
             << QList<QByteArray>{"20", "21030", "042\r"} << "2021030042";
         QTest::newRow("terminator alone at the end")
             << QList<QByteArray>{"00012000080001200003", "\r"} << "00012000080001200003";
-        // The first terminator ends the line, as on the serial line; what
-        // follows it is dropped when the next command goes out.
-        QTest::newRow("first terminator ends the line")
-            << QList<QByteArray>{"AB\rC", "D\r"} << "AB";
+        QTest::newRow("inner terminator stays") << QList<QByteArray>{"AB\rC", "D\r"} << "AB\rCD";
         QTest::newRow("Windows-1252 bytes")
             << QList<QByteArray>{QByteArray("M\xFCller \x80\r")} << QStringLiteral("Müller €");
+        // As on the serial line (an instrument without a ZIV identifier
+        // answers so).
         QTest::newRow("bare terminator is an empty answer") << QList<QByteArray>{"\r"} << "";
     }
     void answers()
