@@ -1,6 +1,6 @@
 # The README's commands. Everything goes through CMake presets; this file
 # only strings the steps together.
-.PHONY: all setup configure build test demo asan-test bench fuzz format clean
+.PHONY: all setup configure build test demo asan-test bench fuzz format format-check tidy clean
 
 JOBS ?= $(shell nproc)
 
@@ -18,8 +18,22 @@ build: configure
 test: build
 	@ctest --preset default
 
-demo: build
+# Only the three programs (not the tests and benchmarks): a fresh clone
+# reaches demo/fetch.xml sooner.
+demo: configure
+	@cmake --build --preset default -j $(JOBS) --target programs
 	@scripts/demo
+
+# The Debian package build/package/fluxportxml_<version>_amd64.deb (CPack,
+# from the release build), and its check: lintian, the installed files and
+# a fetch with the installed programs (scripts/package-check).
+.PHONY: package package-test
+package: configure
+	@scripts/setup --package
+	@cmake --build --preset default -j $(JOBS) --target programs
+	@cpack --config build/CPackConfig.cmake -B build/package
+package-test: package
+	@scripts/package-check build/package
 
 # The sanitized build (clang: address, undefined, leak) of everything, the
 # fuzz targets included, and the whole test suite under it.
@@ -41,6 +55,15 @@ fuzz:
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming the files, when a source file is not formatted (CI runs it).
+format-check: setup
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+# clang-tidy with the short list of checks in .clang-tidy.
+tidy: configure
+	@scripts/setup --tidy
+	@scripts/tidy
 
 clean:
 	@rm -rf build build-asan

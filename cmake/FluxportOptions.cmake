@@ -24,6 +24,30 @@ if(FLUXPORT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# One precompiled header (fluxport_pch.h: Qt Core and the standard library)
+# built once for all libraries and once for all test programs, which compile
+# with other flags (unoptimized). Call after find_package(Qt6).
+function(fluxport_shared_pch)
+  add_library(fluxport_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/fluxport_pch.cpp)
+  target_link_libraries(fluxport_pch PRIVATE Qt6::Core fluxport_warnings)
+  target_precompile_headers(fluxport_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/fluxport_pch.h)
+  set_target_properties(fluxport_pch PROPERTIES UNITY_BUILD OFF)
+  add_library(fluxport_testpch STATIC ${PROJECT_SOURCE_DIR}/cmake/fluxport_pch.cpp)
+  target_link_libraries(fluxport_testpch PRIVATE Qt6::Core fluxport_warnings)
+  target_precompile_headers(fluxport_testpch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/fluxport_pch.h)
+  set_target_properties(fluxport_testpch PROPERTIES UNITY_BUILD OFF)
+  fluxport_test_optimization(fluxport_testpch)
+endfunction()
+
+# The test programs' own code compiles unoptimized: it gains nothing from the
+# optimizer, and the many test programs keep a cold build (CI) a few minutes
+# shorter. The libraries under test keep the preset's optimization.
+function(fluxport_test_optimization target)
+  if(NOT FLUXPORT_SANITIZE AND NOT MSVC)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # fluxport_library(NAME <target> SOURCES ... DEPENDS ... [QT ...])
 # A static library of one layer, with its folder as public include root
 # (headers are included as "common/Funcs.h", "link/TSerial.h", ...).
@@ -35,7 +59,7 @@ function(fluxport_library)
   foreach(component IN LISTS ARG_QT)
     target_link_libraries(${ARG_NAME} PUBLIC Qt6::${component})
   endforeach()
-  target_precompile_headers(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/fluxport_pch.h)
+  target_precompile_headers(${ARG_NAME} REUSE_FROM fluxport_pch)
 endfunction()
 
 # Adds every direct sub-folder of `dir` that has a CMakeLists.txt, in name

@@ -17,12 +17,8 @@ function(fluxport_test)
   # nothing and makes the compiler warn about its anonymous-namespace rigs
   # captured by the test class's lambdas.
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-  # A test's own code gains nothing from the optimizer, and compiling the
-  # many test programs unoptimized keeps a cold build (CI) a few minutes
-  # shorter. The libraries under test keep the preset's optimization.
-  if(NOT FLUXPORT_SANITIZE AND NOT MSVC)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
+  fluxport_test_optimization(${target})
+  target_precompile_headers(${target} REUSE_FROM fluxport_testpch)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()

@@ -56,13 +56,14 @@ store::ScratchTables& scratchTables()
     return *tables;
 }
 
-QStringList columnOf(store::Table& table, const char* field)
+template <class Schema>
+QStringList columnOf(store::TableOf<Schema>& table, typename Schema::Column field)
 {
     QStringList values;
     store::TableOpen(table);
     table.setFiltered(false);
     for (table.first(); !table.eof(); table.next())
-        values << table.field(QString::fromLatin1(field)).asText();
+        values << table.field(field).asText();
     return values;
 }
 
@@ -82,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tables.xziv_cleardb();
 
     XzivState state;
+    const fluxport::common::CancelRequest cancel;
     state.bs_plus = nx41 || (settings & 0x02);
 
     static const QRegularExpression known(
@@ -101,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     xziv_read_tester(tester, tda, state, tables);
     FUZZ_CHECK(state.prueferzahl == tester + 1);
     FUZZ_CHECK(state.pruefertab.size() > static_cast<std::size_t>(tester));
-    const QStringList testerNumbers = columnOf(tables.TablePruefer, "Nr");
+    const QStringList testerNumbers = columnOf(tables.TablePruefer, store::schema::Pruefer::Nr);
     FUZZ_CHECK(testerNumbers.size() == 1);
     FUZZ_CHECK(state.pruefertab[tester].nr == testerNumbers.first());
 
@@ -109,19 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int records = (settings & 0x10) ? 2 : 1;
     for (int r = 0; r < records; ++r) {
         const qint32 i = first + r;
-        xziv_xtractKunde(i, tda, nx41, state, tables);
+        xziv_xtractKunde(i, tda, nx41, state, tables, cancel);
         FUZZ_CHECK(state.kundetab.size() > static_cast<std::size_t>(i));
     }
 
     QuietStatus status;
-    FUZZ_CHECK(xziv_read_fuel(tda, state, status));
+    FUZZ_CHECK(xziv_read_fuel(tda, state, status, cancel));
     FUZZ_CHECK(state.brncount >= 0 && state.brncount <= static_cast<qint32>(brSize));
     FUZZ_CHECK(fuelReads <= state.brncount);
 
     CustomerLists lists;
-    xziv_make_kunden_anlagen_tabelle(state, lists, tables);
-    const QStringList customerKeys = columnOf(tables.TableKunden, "KID");
-    for (const QString& key : columnOf(tables.TableAnlagen, "KID"))
+    xziv_make_kunden_anlagen_tabelle(state, lists, tables, cancel);
+    const QStringList customerKeys = columnOf(tables.TableKunden, store::schema::Kunden::KID);
+    for (const QString& key : columnOf(tables.TableAnlagen, store::schema::Anlagen::KID))
         FUZZ_CHECK(customerKeys.contains(key));
     return 0;
 }

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<tfuel>& br = tables.br;
 
     qint32 mid = 41;
-    const bool bShutdown = false;
+    const fluxport::common::CancelRequest cancel;
     qsizetype nextExtension = 1;
     QStringList commands;
     const bool extensionFails = settings & 0x20;
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .br = br,
         .pruefertab = tables.pruefertab,
         .mid = mid,
-        .bShutdown = bShutdown,
+        .cancel = cancel,
         .transaction =
             [&](const QString& command) {
                 commands.append(command);

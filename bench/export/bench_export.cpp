@@ -26,6 +26,7 @@
 using namespace fluxport;
 using acquisition::store::ScratchTables;
 using acquisition::store::Table;
+namespace schema = acquisition::store::schema;
 using acquisition::store::TableStore;
 
 namespace {
@@ -139,9 +140,9 @@ Filled fill(ScratchTables& t, acquisition::XzivState& state, int scale)
     TableStore::Transaction tx(t.TmpDB);
     for (int p = 1; p <= Testers; ++p) {
         t.TablePruefer.append();
-        t.TablePruefer.field("Nr").setText(QString::number(p));
-        t.TablePruefer.field("Name").setText(QStringLiteral("Prüfer %1").arg(p));
-        t.TablePruefer.field("Ort").setText(QStringLiteral("Köln"));
+        t.TablePruefer.field(schema::Pruefer::Nr).setText(QString::number(p));
+        t.TablePruefer.field(schema::Pruefer::Name).setText(QStringLiteral("Prüfer %1").arg(p));
+        t.TablePruefer.field(schema::Pruefer::Ort).setText(QStringLiteral("Köln"));
         t.TablePruefer.post();
     }
 
@@ -156,30 +157,32 @@ Filled fill(ScratchTables& t, acquisition::XzivState& state, int scale)
     for (int c = 0; c < customers; ++c) {
         const QString kndnr = QStringLiteral("K%1").arg(c, 6, 10, QLatin1Char('0'));
         t.TableKunden.append();
-        t.TableKunden.field("KID").setInteger(c);
-        t.TableKunden.field("Kundennr").setText(kndnr);
-        t.TableKunden.field("Name1").setText(QStringLiteral("Kunde %1").arg(c));
-        t.TableKunden.field("Strasse").setText(QStringLiteral("Hauptstraße %1").arg(c % 200));
-        t.TableKunden.field("Plz").setText(QStringLiteral("50667"));
-        t.TableKunden.field("Ort").setText(QStringLiteral("Köln"));
+        t.TableKunden.field(schema::Kunden::KID).setInteger(c);
+        t.TableKunden.field(schema::Kunden::Kundennr).setText(kndnr);
+        t.TableKunden.field(schema::Kunden::Name1).setText(QStringLiteral("Kunde %1").arg(c));
+        t.TableKunden.field(schema::Kunden::Strasse)
+            .setText(QStringLiteral("Hauptstraße %1").arg(c % 200));
+        t.TableKunden.field(schema::Kunden::Plz).setText(QStringLiteral("50667"));
+        t.TableKunden.field(schema::Kunden::Ort).setText(QStringLiteral("Köln"));
         t.TableKunden.post();
         ++n.customers;
         const int installations = 1 + c % 2;
         for (int a = 1; a <= installations; ++a) {
             const QString anr = QStringLiteral("%1").arg(a, 2, 10, QLatin1Char('0'));
             t.TableAnlagen.append();
-            t.TableAnlagen.field("KID").setInteger(c);
-            t.TableAnlagen.field("AID").setInteger(c * 2 + a);
-            t.TableAnlagen.field("Kundennr").setText(kndnr);
-            t.TableAnlagen.field("Anlagennr").setText(anr);
-            t.TableAnlagen.field("Name").setText(QStringLiteral("Kunde %1").arg(c));
-            t.TableAnlagen.field("Aufstellort").setText(QStringLiteral("Keller"));
-            t.TableAnlagen.field("Brennstoff").setText(QStringLiteral("Erdgas E"));
-            t.TableAnlagen.field("BrennstoffID").setText(QString::number(c % 16));
-            t.TableAnlagen.field("KsHersteller").setText(QStringLiteral("Kesselbau"));
-            t.TableAnlagen.field("KsTypJahr").setText(QStringLiteral("Vitola 2015"));
-            t.TableAnlagen.field("KsLeistung").setText(QStringLiteral("24 kW"));
-            t.TableAnlagen.field("BrTypJahr").setText(QStringLiteral("BNR 2011"));
+            t.TableAnlagen.field(schema::Anlagen::KID).setInteger(c);
+            t.TableAnlagen.field(schema::Anlagen::AID).setInteger(c * 2 + a);
+            t.TableAnlagen.field(schema::Anlagen::Kundennr).setText(kndnr);
+            t.TableAnlagen.field(schema::Anlagen::Anlagennr).setText(anr);
+            t.TableAnlagen.field(schema::Anlagen::Name).setText(QStringLiteral("Kunde %1").arg(c));
+            t.TableAnlagen.field(schema::Anlagen::Aufstellort).setText(QStringLiteral("Keller"));
+            t.TableAnlagen.field(schema::Anlagen::Brennstoff).setText(QStringLiteral("Erdgas E"));
+            t.TableAnlagen.field(schema::Anlagen::BrennstoffID).setText(QString::number(c % 16));
+            t.TableAnlagen.field(schema::Anlagen::KsHersteller)
+                .setText(QStringLiteral("Kesselbau"));
+            t.TableAnlagen.field(schema::Anlagen::KsTypJahr).setText(QStringLiteral("Vitola 2015"));
+            t.TableAnlagen.field(schema::Anlagen::KsLeistung).setText(QStringLiteral("24 kW"));
+            t.TableAnlagen.field(schema::Anlagen::BrTypJahr).setText(QStringLiteral("BNR 2011"));
             t.TableAnlagen.post();
             places.push_back({kndnr, anr});
             ++n.fireplaces;
@@ -198,23 +201,26 @@ Filled fill(ScratchTables& t, acquisition::XzivState& state, int scale)
         const Place& place = places[static_cast<std::size_t>(m / 10) % places.size()];
         const qint32 mid = ++t.mid;
         t.TableMess.append();
-        t.TableMess.field("MID").setInteger(mid);
-        t.TableMess.field("Messart").setInteger(k.messart);
-        t.TableMess.field("Zeit").setDateTime(start.addSecs(qint64(m / 10) * 86400 + m % 10 * 60));
-        t.TableMess.field("KndNr").setText(withoutCustomer ? QStringLiteral("___") : place.kndnr);
-        t.TableMess.field("ANr").setText(withoutCustomer ? QStringLiteral("___") : place.anr);
-        t.TableMess.field("PrNr").setText(QString::number(1 + m % Testers));
+        t.TableMess.field(schema::Messung::MID).setInteger(mid);
+        t.TableMess.field(schema::Messung::Messart).setInteger(k.messart);
+        t.TableMess.field(schema::Messung::Zeit)
+            .setDateTime(start.addSecs(qint64(m / 10) * 86400 + m % 10 * 60));
+        t.TableMess.field(schema::Messung::KndNr)
+            .setText(withoutCustomer ? QStringLiteral("___") : place.kndnr);
+        t.TableMess.field(schema::Messung::ANr)
+            .setText(withoutCustomer ? QStringLiteral("___") : place.anr);
+        t.TableMess.field(schema::Messung::PrNr).setText(QString::number(1 + m % Testers));
         t.TableMess.post();
         ++n.measurements;
         qint32 nr = 0;
         for (const Value& value : k.values) {
             t.TableMW.append();
-            t.TableMW.field("MID").setInteger(mid);
-            t.TableMW.field("Nr").setInteger(++nr);
-            t.TableMW.field("Bezeichnung").setText(value.name);
-            t.TableMW.field("Wert").setText(value.value);
-            t.TableMW.field("Dez").setInteger(value.dez);
-            t.TableMW.field("Drucken").setBoolean(true);
+            t.TableMW.field(schema::Messwert::MID).setInteger(mid);
+            t.TableMW.field(schema::Messwert::Nr).setInteger(++nr);
+            t.TableMW.field(schema::Messwert::Bezeichnung).setText(value.name);
+            t.TableMW.field(schema::Messwert::Wert).setText(value.value);
+            t.TableMW.field(schema::Messwert::Dez).setInteger(value.dez);
+            t.TableMW.field(schema::Messwert::Drucken).setBoolean(true);
             t.TableMW.post();
             ++n.values;
         }
@@ -296,7 +302,8 @@ Timing run(int scale, int repeats)
         zivexport::XmlToolkit xml(messages);
         xml.set_xml_tool_application(QStringLiteral("bench"));
         zivexport::ZivBuilder builder(xml);
-        zivexport::CustomerExport exporter(tables, state, builder);
+        const common::CancelRequest cancel;
+        zivexport::CustomerExport exporter(tables, state, builder, cancel);
 
         clock.restart();
         builder.ziv_new_document(zivexport::TXML_Documenttype::Device_to_PC,

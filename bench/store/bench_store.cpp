@@ -68,21 +68,21 @@ int run(int measurements)
     timer.start();
     {
         TableStore::Transaction tx(t.TmpDB);
-        Field& mid = t.TableMess.field("MID");
-        Field& messart = t.TableMess.field("Messart");
-        Field& version = t.TableMess.field("Version");
-        Field& zeit = t.TableMess.field("Zeit");
-        Field& kndnr = t.TableMess.field("KndNr");
-        Field& anr = t.TableMess.field("ANr");
-        Field& prnr = t.TableMess.field("PrNr");
-        Field& bez = t.TableMess.field("Bezeichnung");
-        Field& wMid = t.TableMW.field("MID");
-        Field& wNr = t.TableMW.field("Nr");
-        Field& wBez = t.TableMW.field("Bezeichnung");
-        Field& wWert = t.TableMW.field("Wert");
-        Field& wEinheit = t.TableMW.field("Einheit");
-        Field& wDez = t.TableMW.field("Dez");
-        Field& wDrucken = t.TableMW.field("Drucken");
+        Field& mid = t.TableMess.field(schema::Messung::MID);
+        Field& messart = t.TableMess.field(schema::Messung::Messart);
+        Field& version = t.TableMess.field(schema::Messung::Version);
+        Field& zeit = t.TableMess.field(schema::Messung::Zeit);
+        Field& kndnr = t.TableMess.field(schema::Messung::KndNr);
+        Field& anr = t.TableMess.field(schema::Messung::ANr);
+        Field& prnr = t.TableMess.field(schema::Messung::PrNr);
+        Field& bez = t.TableMess.field(schema::Messung::Bezeichnung);
+        Field& wMid = t.TableMW.field(schema::Messwert::MID);
+        Field& wNr = t.TableMW.field(schema::Messwert::Nr);
+        Field& wBez = t.TableMW.field(schema::Messwert::Bezeichnung);
+        Field& wWert = t.TableMW.field(schema::Messwert::Wert);
+        Field& wEinheit = t.TableMW.field(schema::Messwert::Einheit);
+        Field& wDez = t.TableMW.field(schema::Messwert::Dez);
+        Field& wDrucken = t.TableMW.field(schema::Messwert::Drucken);
         const QDateTime base(QDate(2024, 1, 1), QTime(8, 0));
         for (int m = 0; m < measurements; ++m) {
             const int inst = m / MeasurementsPerInstallation;
@@ -119,22 +119,23 @@ int run(int measurements)
     qint64 walked = 0;
     QList<int> emissionMids;
     {
-        Field& mid = t.TableMess.field("MID");
-        Field& messart = t.TableMess.field("Messart");
-        Field& zeit = t.TableMess.field("Zeit");
-        Field& wBez = t.TableMW.field("Bezeichnung");
-        Field& wWert = t.TableMW.field("Wert");
-        Field& wDez = t.TableMW.field("Dez");
+        Field& mid = t.TableMess.field(schema::Messung::MID);
+        Field& messart = t.TableMess.field(schema::Messung::Messart);
+        Field& zeit = t.TableMess.field(schema::Messung::Zeit);
+        Field& wBez = t.TableMW.field(schema::Messwert::Bezeichnung);
+        Field& wWert = t.TableMW.field(schema::Messwert::Wert);
+        Field& wDez = t.TableMW.field(schema::Messwert::Dez);
         for (int inst = 0; inst < installations; ++inst) {
-            t.TableMess.setFilter({{"KndNr", customer(inst / InstallationsPerCustomer)},
-                                   {"ANr", installation(inst % InstallationsPerCustomer)}});
+            t.TableMess.setFilter(
+                {{schema::Messung::KndNr, customer(inst / InstallationsPerCustomer)},
+                 {schema::Messung::ANr, installation(inst % InstallationsPerCustomer)}});
             t.TableMess.setFiltered(true);
             for (t.TableMess.first(); !t.TableMess.eof(); t.TableMess.next()) {
                 ++walked;
                 (void)zeit.displayText();
                 if (messart.asInteger() == 1)
                     emissionMids << mid.asInteger();
-                t.TableMW.setFilter({{"MID", mid.asInteger()}});
+                t.TableMW.setFilter({{schema::Messwert::MID, mid.asInteger()}});
                 t.TableMW.setFiltered(true);
                 for (t.TableMW.first(); !t.TableMW.eof(); t.TableMW.next()) {
                     ++walked;
@@ -168,7 +169,7 @@ int run(int measurements)
     t.TableMess.setFiltered(false);
     for (t.TableMess.first(); !t.TableMess.eof(); t.TableMess.next()) {
         ++full;
-        (void)t.TableMess.field("KndNr").asText();
+        (void)t.TableMess.field(schema::Messung::KndNr).asText();
     }
     report("full walk of messung", full, timer.elapsed());
     std::printf("peak memory: %.1f MB (%.1f MB before the fetch)\n", peakMegabytes(), startMb);

@@ -140,7 +140,7 @@ bool writeProfileSeeds(SeedWriter& out, const sim::Profile& profile)
     std::vector<acquisition::tfuel> br(acquisition::brSize);
     std::vector<acquisition::tpruefer> pruefertab(acquisition::pruefertabSize);
     qint32 mid = 0;
-    const bool bShutdown = false;
+    const common::CancelRequest cancel;
     for (int k = 0; k < memory.measurementCount(); ++k) {
         const QByteArray record =
             answerOf(instrument, QStringLiteral("R302%1").arg(k, 5, 10, QLatin1Char('0')));
@@ -151,7 +151,7 @@ bool writeProfileSeeds(SeedWriter& out, const sim::Profile& profile)
             .br = br,
             .pruefertab = pruefertab,
             .mid = mid,
-            .bShutdown = bShutdown,
+            .cancel = cancel,
             .transaction =
                 [&](const QString& command) {
                     const QByteArray a = answerOf(instrument, command);

@@ -16,19 +16,19 @@ namespace {
 // Fills the pending row from the four answers; false at the first one that
 // fails.
 bool readFourAnswers(const QString& index, int s, const Transaction& tda, tkunde& entry,
-                     store::Table& kin)
+                     store::TableOf<Kundenin>& kin)
 {
     const TransactionResult customer = tda(cmdKundePart1.toString() + index);
     if (!customer.ok)
         return false;
     storeFields(kin, customer.answer, s, kundePart1);
-    entry.kndnr = kin.field(u"KndNr").asText();
+    entry.kndnr = kin.field(Kundenin::KndNr).asText();
 
     const TransactionResult installation = tda(cmdKundePart2.toString() + index);
     if (!installation.ok)
         return false;
     storeFields(kin, installation.answer, s, kundePart2);
-    const RecordField& anr = kundePart2AnrField;
+    const KundeninField& anr = kundePart2AnrField;
     kin.field(anr.column)
         .setText(normaliseAnr(recordField(installation.answer, s + anr.offset, anr.len)));
     entry.anr = kin.field(anr.column).asText();
@@ -48,9 +48,9 @@ bool readFourAnswers(const QString& index, int s, const Transaction& tda, tkunde
 bool readFourAnswerForm(qint32 i, const Transaction& tda, bool nx41, tkunde& entry,
                         store::ScratchTables& tables)
 {
-    store::Table& kin = tables.TableKin;
+    store::TableOf<Kundenin>& kin = tables.TableKin;
     kin.append();
-    kin.field(u"ID").setInteger(tables.kunden_id);
+    kin.field(Kundenin::ID).setInteger(tables.kunden_id);
     ++tables.kunden_id;
 
     const int s = nx41 ? kundeFieldStartNx41 : kundeFieldStart;
@@ -66,19 +66,19 @@ bool readShortForm(qint32 i, const Transaction& tda, tkunde& entry, store::Scrat
         tda(cmdKundeShort.toString() + common::Int0str(i, kundeShortIndexWidth));
     if (!r.ok)
         return false;
-    const auto cut = [&r](const RecordField& f) {
+    const auto cut = [&r](const KundeninField& f) {
         return recordField(r.answer, 1 + f.offset, f.len);
     };
 
-    store::Table& kin = tables.TableKin;
+    store::TableOf<Kundenin>& kin = tables.TableKin;
     kin.append();
-    kin.field(u"ID").setInteger(i);
+    kin.field(Kundenin::ID).setInteger(i);
     kin.field(kundeShortKndNr.column).setText(cut(kundeShortKndNr));
     kin.field(kundeShortANr.column).setText(normaliseAnr(cut(kundeShortANr)));
     kin.field(kundeShortKName.column).setText(cut(kundeShortKName));
-    kin.field(u"Flags").setText(kundeShortFlags.toString());
-    entry.kndnr = kin.field(u"KndNr").asText();
-    entry.anr = kin.field(u"ANr").asText();
+    kin.field(Kundenin::Flags).setText(kundeShortFlags.toString());
+    entry.kndnr = kin.field(Kundenin::KndNr).asText();
+    entry.anr = kin.field(Kundenin::ANr).asText();
     kin.post();
     return true;
 }
@@ -86,9 +86,9 @@ bool readShortForm(qint32 i, const Transaction& tda, tkunde& entry, store::Scrat
 } // namespace
 
 bool xziv_xtractKunde(qint32 i, const Transaction& tda, bool flag_nx41_modus, XzivState& state,
-                      store::ScratchTables& tables)
+                      store::ScratchTables& tables, const common::CancelRequest& cancel)
 {
-    if (state.bShutdown || i < 0)
+    if (cancel.requested() || i < 0)
         return false;
     if (flag_nx41_modus)
         state.bs_plus = true;

@@ -14,6 +14,7 @@
 
 #include "acquisition/XzivState.h"
 #include "acquisition/measurements/MeasurementContext.h"
+#include "common/CancelRequest.h"
 
 namespace fluxport::acquisition::store {
 class ScratchTables;
@@ -21,8 +22,8 @@ class ScratchTables;
 
 namespace fluxport::acquisition {
 
-// Reads customer record `i` (0-based). Does nothing when state.bShutdown is
-// set or `i` is negative (result false). kundetab grows when `i` lies beyond
+// Reads customer record `i` (0-based). Does nothing when `cancel` is
+// requested or `i` is negative (result false). kundetab grows when `i` lies beyond
 // it; entry i is reset first, then gets the customer and installation number
 // as stored in the row (the installation number normalised, see
 // InstallationNumber.h).
@@ -34,6 +35,6 @@ namespace fluxport::acquisition {
 // Each transaction waits for the instrument. A store failure throws
 // store::StoreError.
 bool xziv_xtractKunde(qint32 i, const Transaction& tda, bool flag_nx41_modus, XzivState& state,
-                      store::ScratchTables& tables);
+                      store::ScratchTables& tables, const common::CancelRequest& cancel);
 
 } // namespace fluxport::acquisition

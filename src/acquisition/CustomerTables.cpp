@@ -15,42 +15,52 @@ namespace fluxport::acquisition {
 
 namespace {
 
-struct CopiedField
+using store::TableOf;
+using store::schema::Anlagen;
+using store::schema::Kunden;
+using store::schema::Kundenin;
+
+// A field of "Kundenin" copied into a field of the table of `To`.
+template <class To> struct CopiedField
 {
-    QStringView from; // "Kundenin"
-    QStringView to;
+    Kundenin::Column from;
+    typename To::Column to;
 };
 
 constexpr std::array kundenFromKundenin{
-    CopiedField{u"ID", u"KID"},      CopiedField{u"KndNr", u"Kundennr"},
-    CopiedField{u"KName", u"Name1"}, CopiedField{u"KStrasse", u"Strasse"},
-    CopiedField{u"KPLZ", u"Plz"},    CopiedField{u"KOrt", u"Ort"},
-    CopiedField{u"KTel", u"Tel"},
+    CopiedField<Kunden>{Kundenin::ID, Kunden::KID},
+    CopiedField<Kunden>{Kundenin::KndNr, Kunden::Kundennr},
+    CopiedField<Kunden>{Kundenin::KName, Kunden::Name1},
+    CopiedField<Kunden>{Kundenin::KStrasse, Kunden::Strasse},
+    CopiedField<Kunden>{Kundenin::KPLZ, Kunden::Plz},
+    CopiedField<Kunden>{Kundenin::KOrt, Kunden::Ort},
+    CopiedField<Kunden>{Kundenin::KTel, Kunden::Tel},
 };
 
 // KID is the customer's key, set apart.
 constexpr std::array anlagenFromKundenin{
-    CopiedField{u"KndNr", u"Kundennr"},
-    CopiedField{u"ID", u"AID"},
-    CopiedField{u"ANr", u"Anlagennr"},
-    CopiedField{u"AArt", u"AnlagenArt"},
-    CopiedField{u"Aufstellort", u"Aufstellort"},
-    CopiedField{u"AName", u"Name"},
-    CopiedField{u"AStrasse", u"Strasse"},
-    CopiedField{u"APLZ", u"Plz"},
-    CopiedField{u"AOrt", u"Ort"},
-    CopiedField{u"KsHersteller", u"KsHersteller"},
-    CopiedField{u"KsTypJahr", u"KsTypJahr"},
-    CopiedField{u"KsLeistung", u"KsLeistung"},
-    CopiedField{u"BrHersteller", u"BrHersteller"},
-    CopiedField{u"BrBauart", u"BrBauart"},
-    CopiedField{u"BrTypJahr", u"BrTypJahr"},
+    CopiedField<Anlagen>{Kundenin::KndNr, Anlagen::Kundennr},
+    CopiedField<Anlagen>{Kundenin::ID, Anlagen::AID},
+    CopiedField<Anlagen>{Kundenin::ANr, Anlagen::Anlagennr},
+    CopiedField<Anlagen>{Kundenin::AArt, Anlagen::AnlagenArt},
+    CopiedField<Anlagen>{Kundenin::Aufstellort, Anlagen::Aufstellort},
+    CopiedField<Anlagen>{Kundenin::AName, Anlagen::Name},
+    CopiedField<Anlagen>{Kundenin::AStrasse, Anlagen::Strasse},
+    CopiedField<Anlagen>{Kundenin::APLZ, Anlagen::Plz},
+    CopiedField<Anlagen>{Kundenin::AOrt, Anlagen::Ort},
+    CopiedField<Anlagen>{Kundenin::KsHersteller, Anlagen::KsHersteller},
+    CopiedField<Anlagen>{Kundenin::KsTypJahr, Anlagen::KsTypJahr},
+    CopiedField<Anlagen>{Kundenin::KsLeistung, Anlagen::KsLeistung},
+    CopiedField<Anlagen>{Kundenin::BrHersteller, Anlagen::BrHersteller},
+    CopiedField<Anlagen>{Kundenin::BrBauart, Anlagen::BrBauart},
+    CopiedField<Anlagen>{Kundenin::BrTypJahr, Anlagen::BrTypJahr},
 };
 
-template <std::size_t N>
-void copyFields(const store::Table& from, store::Table& to, const std::array<CopiedField, N>& map)
+template <class To, std::size_t N>
+void copyFields(const TableOf<Kundenin>& from, TableOf<To>& to,
+                const std::array<CopiedField<To>, N>& map)
 {
-    for (const CopiedField& c : map)
+    for (const CopiedField<To>& c : map)
         to.field(c.to).setValue(from.field(c.from).value());
 }
 
@@ -72,13 +82,14 @@ const tkunde* fuelEntry(const XzivState& state, const QString& kndnr, const QStr
 } // namespace
 
 void xziv_make_kunden_anlagen_tabelle(const XzivState& state, CustomerLists& lists,
-                                      store::ScratchTables& tables)
+                                      store::ScratchTables& tables,
+                                      const common::CancelRequest& cancel)
 {
-    if (state.bShutdown)
+    if (cancel.requested())
         return;
-    store::Table& kin = tables.TableKin;
-    store::Table& kunden = tables.TableKunden;
-    store::Table& anlagen = tables.TableAnlagen;
+    TableOf<Kundenin>& kin = tables.TableKin;
+    TableOf<Kunden>& kunden = tables.TableKunden;
+    TableOf<Anlagen>& anlagen = tables.TableAnlagen;
     store::TableOpen(kin);
     store::TableOpen(kunden);
     store::TableOpen(anlagen);
@@ -96,8 +107,8 @@ void xziv_make_kunden_anlagen_tabelle(const XzivState& state, CustomerLists& lis
     QString kundennr;
 
     for (kin.first(); !kin.eof(); kin.next()) {
-        const QString kndnr = kin.field(u"KndNr").asText();
-        const QString anr = kin.field(u"ANr").asText();
+        const QString kndnr = kin.field(Kundenin::KndNr).asText();
+        const QString anr = kin.field(Kundenin::ANr).asText();
 
         const qsizetype known = lists.kundennr.indexOf(kndnr);
         if (known < 0) {
@@ -105,8 +116,8 @@ void xziv_make_kunden_anlagen_tabelle(const XzivState& state, CustomerLists& lis
             kunden.append();
             copyFields(kin, kunden, kundenFromKundenin);
             kunden.post();
-            kid = kunden.field(u"KID").asInteger();
-            kundennr = kunden.field(u"Kundennr").asText();
+            kid = kunden.field(Kunden::KID).asInteger();
+            kundennr = kunden.field(Kunden::Kundennr).asText();
             keys.append(kid);
             numbers.append(kundennr);
         } else if (known < keys.size()) {
@@ -121,11 +132,12 @@ void xziv_make_kunden_anlagen_tabelle(const XzivState& state, CustomerLists& lis
         lists.anlagenKnr.append(kndnr);
         lists.anlangenanr.append(anr);
         anlagen.append();
-        anlagen.field(u"KID").setInteger(kid);
+        anlagen.field(Anlagen::KID).setInteger(kid);
         copyFields(kin, anlagen, anlagenFromKundenin);
-        if (const tkunde* k = fuelEntry(state, kundennr, anlagen.field(u"Anlagennr").asText())) {
-            anlagen.field(u"BrennstoffID").setText(common::Intstr(k->fuel_id, 0));
-            anlagen.field(u"Brennstoff")
+        if (const tkunde* k =
+                fuelEntry(state, kundennr, anlagen.field(Anlagen::Anlagennr).asText())) {
+            anlagen.field(Anlagen::BrennstoffID).setText(common::Intstr(k->fuel_id, 0));
+            anlagen.field(Anlagen::Brennstoff)
                 .setText(state.br[static_cast<std::size_t>(k->fuel_id)].name);
         }
         anlagen.post();

@@ -6,6 +6,7 @@
 
 #include "acquisition/CustomerLists.h"
 #include "acquisition/XzivState.h"
+#include "common/CancelRequest.h"
 
 namespace fluxport::acquisition::store {
 class ScratchTables;
@@ -16,7 +17,7 @@ namespace fluxport::acquisition {
 // Entries of kundetab the fuel look-up searches (0 to 511).
 inline constexpr std::size_t fuelLookupEntries = 512;
 
-// Nothing happens when state.bShutdown is set. Otherwise every "Kundenin" row,
+// Nothing happens when `cancel` is requested. Otherwise every "Kundenin" row,
 // in table order:
 //  1. A customer number not yet in lists.kundennr (letter case ignored) gets
 //     a "Kunden" row: KID = ID, Kundennr, Name1, Strasse, Plz, Ort, Tel. The
@@ -36,6 +37,7 @@ inline constexpr std::size_t fuelLookupEntries = 512;
 // `lists` must be empty at the first call of a fetch. A store failure throws
 // store::StoreError.
 void xziv_make_kunden_anlagen_tabelle(const XzivState& state, CustomerLists& lists,
-                                      store::ScratchTables& tables);
+                                      store::ScratchTables& tables,
+                                      const common::CancelRequest& cancel);
 
 } // namespace fluxport::acquisition

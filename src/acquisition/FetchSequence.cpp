@@ -15,6 +15,7 @@
 #include "acquisition/store/ScratchTables.h"
 #include "acquisition/store/StoreError.h"
 #include "acquisition/store/StoreLocation.h"
+#include "common/CancelRequest.h"
 #include "common/DiagnosticLog.h"
 #include "common/Funcs.h"
 #include "common/InstrumentCodes.h"
@@ -63,7 +64,8 @@ FetchSequence::FetchSequence(link::InstrumentLink& link, store::ScratchTables& t
                              XzivState& state, zivexport::ZivBuilder& builder,
                              zivimport::ZivReader& reader, FetchExport& exporter,
                              common::StatusSink& status, common::DiagnosticLog& log,
-                             const common::InstrumentCodes& codes)
+                             const common::InstrumentCodes& codes,
+                             const common::CancelRequest& cancel)
     : m_link(link)
     , m_tables(tables)
     , m_state(state)
@@ -73,11 +75,11 @@ FetchSequence::FetchSequence(link::InstrumentLink& link, store::ScratchTables& t
     , m_status(status)
     , m_log(log)
     , m_codes(codes)
+    , m_cancel(cancel)
 {}
 
 bool FetchSequence::xziv_make(const QString& path, const QString& in_file, QString& error_text,
-                              bool only_info, [[maybe_unused]] bool use_cloud,
-                              [[maybe_unused]] bool all)
+                              bool only_info)
 {
     // Every transaction runs the event loop; a second fetch started from an
     // event would work on the same tables and document.
@@ -163,13 +165,13 @@ bool FetchSequence::run(const QString& path, const QString& in_file, QString& er
     qint32 customers = 0;
     if (!only_info) {
         const Transaction tda = linkTransaction(m_link);
-        xziv_read_fuel(tda, m_state, m_status);
+        xziv_read_fuel(tda, m_state, m_status, m_cancel);
         const int total = m_state.kundenGesamt + m_state.anzMessungen;
         int done = 0;
         m_status.setProgress(done, total);
         customers = readCustomers(done, total);
         readMeasurements(done, total);
-        if (!m_state.bShutdown)
+        if (!m_cancel.requested())
             buildCustomerTables();
     }
 
@@ -179,7 +181,7 @@ bool FetchSequence::run(const QString& path, const QString& in_file, QString& er
     m_builder.ziv_insert_instrument((only_info ? instrumentInfoPath : instrumentPath).toString(),
                                     instr);
 
-    if (!m_state.bShutdown) {
+    if (!m_cancel.requested()) {
         if (only_info) {
             m_state.used_customer = 0;
             m_state.used_fireplaces = 0;
@@ -189,14 +191,14 @@ bool FetchSequence::run(const QString& path, const QString& in_file, QString& er
             m_export.xziv_add_measure_without_customers();
         }
     }
-    if (!m_state.bShutdown && m_link.flag_nx41_modus())
+    if (!m_cancel.requested() && m_link.flag_nx41_modus())
         m_builder.ziv_insert_max_no_of_cust_test_fireplaces(nx41MaxCustomers, nx41MaxFireplaces,
                                                             nx41MaxTesters);
     m_builder.ziv_insert_no_of_cust_test_fireplaces(m_state.used_customer, m_state.used_fireplaces,
                                                     m_state.used_tester);
 
     m_tables.TmpDB.disconnect();
-    const bool result = !m_state.bShutdown;
+    const bool result = !m_cancel.requested();
     error_text.clear();
     m_link.CloseRs232();
     m_status.setStatus(QStringLiteral("Fertig."));
@@ -277,8 +279,8 @@ qint32 FetchSequence::readCustomers(int& done, int total)
     qint32 passes = 0;
     for (qint32 j = 0; j < m_state.kundenGesamt; ++j) {
         m_status.setStatus(QStringLiteral("Kunden: ") + common::Intstr(j + 1, 0));
-        if (!m_state.bShutdown)
-            xziv_xtractKunde(j, tda, m_link.flag_nx41_modus(), m_state, m_tables);
+        if (!m_cancel.requested())
+            xziv_xtractKunde(j, tda, m_link.flag_nx41_modus(), m_state, m_tables, m_cancel);
         ++passes;
         m_status.setProgress(++done, total);
     }
@@ -297,7 +299,7 @@ void FetchSequence::readMeasurements(int& done, int total)
                            .br = m_state.br,
                            .pruefertab = m_state.pruefertab,
                            .mid = m_tables.mid,
-                           .bShutdown = m_state.bShutdown,
+                           .cancel = m_cancel,
                            .transaction = linkTransaction(m_link),
                            .flag_nx41_modus = m_link.flag_nx41_modus(),
                            .bs_plus = m_state.bs_plus,
@@ -308,7 +310,7 @@ void FetchSequence::readMeasurements(int& done, int total)
         m_status.setStatus(QStringLiteral("Messungen: ") + common::Intstr(k + 1, 0));
         // Sent also during a shutdown: the instrument expects the series.
         m_link.Tda(cmdMeasurement.toString() + common::Int0str(k, measurementIndexWidth));
-        if (!m_state.bShutdown)
+        if (!m_cancel.requested())
             xziv_add_messung(m_link.Answer(), ctx, sink);
         m_status.setProgress(++done, total);
     }
@@ -319,7 +321,7 @@ void FetchSequence::readMeasurements(int& done, int total)
 void FetchSequence::buildCustomerTables()
 {
     store::TableStore::Transaction tx(m_tables.TmpDB);
-    xziv_make_kunden_anlagen_tabelle(m_state, m_lists, m_tables);
+    xziv_make_kunden_anlagen_tabelle(m_state, m_lists, m_tables, m_cancel);
     tx.commit();
 }
 

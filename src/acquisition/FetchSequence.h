@@ -6,7 +6,7 @@
 //                       status, log, codes);
 //   QString error;
 //   try {
-//       if (fetch.xziv_make(folder, infoFile, error, onlyInfo, false, false))
+//       if (fetch.xziv_make(folder, infoFile, error, onlyInfo))
 //           builder.ziv_write(fetchFile, true, {});
 //       else
 //           ... show `error`, write the failure document ...
@@ -30,7 +30,7 @@
 // Progress: setProgress(done, total) over the customer records and
 // measurements the instrument reported (total 0 for instrument information).
 //
-// Shutdown (state.bShutdown set while a transaction waits): customer records
+// Cancel (the request made while a transaction waits): customer records
 // are no longer read and measurements no longer decoded, though "R302" is
 // still sent for each (the instrument expects the whole series); the export
 // and the capacities are skipped; the document still gets the instrument
@@ -58,6 +58,7 @@
 
 #include "acquisition/CustomerLists.h"
 #include "acquisition/XzivState.h"
+#include "common/CancelRequest.h"
 
 #include <QString>
 
@@ -94,13 +95,14 @@ class FetchSequence
 {
 public:
     // Everything is held by reference and must outlive the sequence. The
-    // toolkit is the builder's (ZivBuilder::toolkit()). `tables` must have
+    // toolkit is the builder's (ZivBuilder::toolkit()). `cancel` is only
+    // read. `tables` must have
     // been created (ScratchTables::FormCreate); if not, the fetch creates
     // them in the platform's store folder.
     FetchSequence(link::InstrumentLink& link, store::ScratchTables& tables, XzivState& state,
                   zivexport::ZivBuilder& builder, zivimport::ZivReader& reader,
                   FetchExport& exporter, common::StatusSink& status, common::DiagnosticLog& log,
-                  const common::InstrumentCodes& codes);
+                  const common::InstrumentCodes& codes, const common::CancelRequest& cancel);
     FetchSequence(const FetchSequence&) = delete;
     FetchSequence& operator=(const FetchSequence&) = delete;
 
@@ -110,10 +112,11 @@ public:
     // keeps its value). `error_text`: empty after the sequence ran to its
     // end, otherwise the reason. `only_info`: instrument information only
     // (an "InstrumentInfo" document; no fuels, customers or measurements).
-    // `use_cloud` and `all` are accepted and ignored.
-    // True when the sequence ran to its end without a shutdown.
-    bool xziv_make(const QString& path, const QString& in_file, QString& error_text, bool only_info,
-                   bool use_cloud, bool all);
+    // (The design's two further flags, use_cloud and all, changed nothing
+    // and are left out.) True when the sequence ran to its end without a
+    // shutdown.
+    bool xziv_make(const QString& path, const QString& in_file, QString& error_text,
+                   bool only_info);
 
     // Forgets the instrument data of the ZIV document read last (state.f):
     // no customers, no installations, no transmission identifier, and the
@@ -143,6 +146,7 @@ private:
     common::StatusSink& m_status;
     common::DiagnosticLog& m_log;
     const common::InstrumentCodes& m_codes;
+    const common::CancelRequest& m_cancel;
 
     CustomerLists m_lists;
     bool m_running = false;

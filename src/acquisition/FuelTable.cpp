@@ -20,9 +20,10 @@ constexpr std::array<QString tfuel::*, 9> fuelFields{
 
 } // namespace
 
-bool xziv_read_fuel(const Transaction& tda, XzivState& state, common::StatusSink& status)
+bool xziv_read_fuel(const Transaction& tda, XzivState& state, common::StatusSink& status,
+                    const common::CancelRequest& cancel)
 {
-    if (state.bShutdown)
+    if (cancel.requested())
         return false;
     const TransactionResult count = tda(cmdFuelCount.toString());
     if (!count.ok)

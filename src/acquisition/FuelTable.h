@@ -6,6 +6,7 @@
 
 #include "acquisition/XzivState.h"
 #include "acquisition/measurements/MeasurementContext.h"
+#include "common/CancelRequest.h"
 
 namespace fluxport::common {
 class StatusSink;
@@ -18,8 +19,9 @@ namespace fluxport::acquisition {
 // "Brennstoffe " + k before fuel k. A failed "R402" leaves table and count as
 // they were; a failed "R401" ends the reading with the fuels read so far
 // (brncount still holds the reported number). Missing fields give empty
-// texts. Returns false, sending nothing, when state.bShutdown is set; true
+// texts. Returns false, sending nothing, when `cancel` is requested; true
 // otherwise. Each transaction waits for the instrument.
-bool xziv_read_fuel(const Transaction& tda, XzivState& state, common::StatusSink& status);
+bool xziv_read_fuel(const Transaction& tda, XzivState& state, common::StatusSink& status,
+                    const common::CancelRequest& cancel);
 
 } // namespace fluxport::acquisition

@@ -3,14 +3,12 @@
 // scratch table.
 
 #include "acquisition/RecordLayouts.h"
+#include "acquisition/measurements/RecordText.h"
+#include "acquisition/store/Table.h"
 
 #include <QString>
 
-#include <span>
-
-namespace fluxport::acquisition::store {
-class Table;
-}
+#include <array>
 
 namespace fluxport::acquisition {
 
@@ -18,7 +16,12 @@ namespace fluxport::acquisition {
 // from `answer` at 1-based `start` + offset and trimmed (empty where the
 // answer ends before it). The table must be in insert or edit mode; a store
 // failure throws store::StoreError.
-void storeFields(store::Table& table, const QString& answer, int start,
-                 std::span<const RecordField> layout);
+template <class Schema, std::size_t N>
+void storeFields(store::TableOf<Schema>& table, const QString& answer, int start,
+                 const std::array<RecordField<Schema>, N>& layout)
+{
+    for (const RecordField<Schema>& f : layout)
+        table.field(f.column).setText(recordField(answer, start + f.offset, f.len));
+}
 
 } // namespace fluxport::acquisition

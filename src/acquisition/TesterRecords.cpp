@@ -18,7 +18,7 @@ void xziv_read_tester(qint32 a, const Transaction& tda, XzivState& state,
     // The link's answer after a failure is not an answer.
     const QString answer = r.ok ? r.answer : QString();
 
-    store::Table& pruefer = tables.TablePruefer;
+    store::TableOf<Pruefer>& pruefer = tables.TablePruefer;
     store::TableOpen(pruefer);
     pruefer.append();
     storeFields(pruefer, answer, 1, prueferRecord);
@@ -27,7 +27,7 @@ void xziv_read_tester(qint32 a, const Transaction& tda, XzivState& state,
     const auto index = static_cast<std::size_t>(a);
     if (index >= state.pruefertab.size())
         state.pruefertab.resize(index + 1);
-    state.pruefertab[index].nr = pruefer.field(u"Nr").asText();
+    state.pruefertab[index].nr = pruefer.field(Pruefer::Nr).asText();
     state.prueferzahl = a + 1;
 }
 

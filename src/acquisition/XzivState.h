@@ -2,9 +2,10 @@
 // The working state of the data exchange that outlives a single record: what
 // the fetch learned of the instrument (counts, record forms, the customer,
 // fuel and tester indexes, the instrument block), the transmission
-// identifier and the document read from disk, the export's counters and the
-// shutdown flag. The data-exchange object owns one XzivState and hands it by
-// reference to the fetch sequence, the export and the customer transfer.
+// identifier and the document read from disk and the export's counters. The
+// data-exchange object owns one XzivState and hands it by reference to the
+// fetch sequence, the export and the customer transfer; a request to stop
+// reaches them as a common::CancelRequest of their own.
 //
 // The scratch tables and the key counters `mid` and `kunden_id` live beside
 // it in store::ScratchTables.
@@ -22,10 +23,6 @@ namespace fluxport::acquisition {
 
 struct XzivState
 {
-    // Set when the user closes the program; every loop of the fetch, the
-    // export and the send checks it.
-    bool bShutdown = false;
-
     // The instrument uses the extended record forms (testers, four-answer
     // customer records, measurement headers with tester references).
     bool bs_plus = false;

@@ -1,6 +1,7 @@
 #include "acquisition/ZividFile.h"
 
 #include "common/Cp1252.h"
+#include "common/WriteTarget.h"
 
 namespace fluxport::acquisition {
 
@@ -14,6 +15,8 @@ QString zividPath(const QString& folder)
 bool ZividFile::create(const QString& folder)
 {
     m_file.setFileName(zividPath(folder));
+    if (!common::writeTargetProblem(m_file.fileName()).isEmpty())
+        return false;
     return m_file.open(QIODevice::WriteOnly);
 }
 

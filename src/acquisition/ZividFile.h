@@ -21,7 +21,9 @@ class ZividFile
 public:
     // Starts replacing ZIVID.txt in `folder` (the fetch file's folder, with
     // or without trailing separator; empty: the current folder). False when
-    // the file cannot be created there; nothing is written then.
+    // the file cannot be created there, or when something other than a
+    // regular file stands in its place (common/WriteTarget.h; a symbolic
+    // link is written through); nothing is written then.
     bool create(const QString& folder);
     // Writes `line` (or zividMissing when `line` is empty) with CR LF and
     // puts the file in place. False when it could not be written; the old

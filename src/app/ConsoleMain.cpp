@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     fluxport::app::ConsoleTool tool(out, err);
+    tool.setErrorIsTerminal(::isatty(STDERR_FILENO) == 1);
     return tool.run(QCoreApplication::arguments().mid(1));
 }

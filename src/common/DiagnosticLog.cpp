@@ -6,8 +6,7 @@ namespace fluxport::common {
 
 DiagnosticLog::DiagnosticLog(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 void DiagnosticLog::append(const QString& line)
 {

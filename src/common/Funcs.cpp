@@ -1,7 +1,7 @@
 #include "common/Funcs.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -44,8 +44,8 @@ QString roundedFixed(double magnitude, int decimals)
     // 18 significant digits in scientific form: d.ddddddddddddddddde±XX
     // std::to_chars, unlike printf, ignores the user's locale.
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude,
-                                   std::chars_format::scientific, 17);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
     const QString sci = QString::fromLatin1(buf, res.ptr - buf);
     const qsizetype ePos = sci.indexOf(u'e');
     QString digits = sci.left(ePos);

@@ -19,12 +19,12 @@ QString digitsOr(const QString& value, qsizetype length, const QString& fallback
 InstrumentCodes InstrumentCodes::fromSettings(const UserSettings& settings)
 {
     InstrumentCodes codes;
-    codes.serviceCode = digitsOr(settings.read(QString::fromUtf16(kSettingServiceCode)), 3,
-                                 codes.serviceCode);
-    codes.unlockCode = digitsOr(settings.read(QString::fromUtf16(kSettingUnlockCode)), 10,
-                                codes.unlockCode);
-    codes.clearCode = digitsOr(settings.read(QString::fromUtf16(kSettingClearCode)), 9,
-                               codes.clearCode);
+    codes.serviceCode =
+        digitsOr(settings.read(QString::fromUtf16(kSettingServiceCode)), 3, codes.serviceCode);
+    codes.unlockCode =
+        digitsOr(settings.read(QString::fromUtf16(kSettingUnlockCode)), 10, codes.unlockCode);
+    codes.clearCode =
+        digitsOr(settings.read(QString::fromUtf16(kSettingClearCode)), 9, codes.clearCode);
     return codes;
 }
 

@@ -13,9 +13,9 @@ class UserSettings;
 
 struct InstrumentCodes
 {
-    QString serviceCode = QStringLiteral("417");        // 3 digits
-    QString unlockCode = QStringLiteral("3141592653");  // 10 digits
-    QString clearCode = QStringLiteral("271828182");    // 9 digits
+    QString serviceCode = QStringLiteral("417");       // 3 digits
+    QString unlockCode = QStringLiteral("3141592653"); // 10 digits
+    QString clearCode = QStringLiteral("271828182");   // 9 digits
 
     QString serviceCommand() const { return QStringLiteral("SERVICE") + serviceCode; }
     QString unlockCommand() const { return QStringLiteral("W") + unlockCode; }

@@ -6,10 +6,14 @@
 
 namespace fluxport::common {
 
+void MessageSink::ShowErrorWithDetails(const QString& s, const QString& details)
+{
+    ShowError(details.isEmpty() ? s : s + u'\r' + details);
+}
+
 ConsoleMessageSink::ConsoleMessageSink(bool questionAnswer)
     : m_answer(questionAnswer)
-{
-}
+{}
 
 void ConsoleMessageSink::setStream(QTextStream* stream)
 {
@@ -37,7 +41,8 @@ void printLine(QTextStream* stream, const QString& prefix, const QString& text)
 
 bool ConsoleMessageSink::Question(const QString& s)
 {
-    printLine(m_stream, QStringLiteral("Frage: "), s + (m_answer ? QStringLiteral(" -> Ja") : QStringLiteral(" -> Nein")));
+    printLine(m_stream, QStringLiteral("Frage: "),
+              s + (m_answer ? QStringLiteral(" -> Ja") : QStringLiteral(" -> Nein")));
     return m_answer;
 }
 
@@ -49,6 +54,14 @@ void ConsoleMessageSink::ShowError(const QString& s)
 void ConsoleMessageSink::ShowInfo(const QString& s)
 {
     printLine(m_stream, QStringLiteral("Hinweis: "), s);
+}
+
+void ConsoleMessageSink::ShowErrorWithDetails(const QString& s, const QString& details)
+{
+    // The message line as it always reads; a host program may look for it.
+    ShowError(s);
+    if (!details.isEmpty())
+        printLine(m_stream, QStringLiteral("Details: "), details);
 }
 
 bool RecordingMessageSink::Question(const QString& s)
@@ -70,6 +83,20 @@ void RecordingMessageSink::ShowError(const QString& s)
 void RecordingMessageSink::ShowInfo(const QString& s)
 {
     m_entries.append({Kind::Info, s});
+}
+
+void RecordingMessageSink::ShowErrorWithDetails(const QString& s, const QString& details)
+{
+    m_entries.append({Kind::Error, s, details});
+}
+
+QStringList RecordingMessageSink::errorDetails() const
+{
+    QStringList out;
+    for (const Entry& e : m_entries)
+        if (e.kind == Kind::Error)
+            out.append(e.details);
+    return out;
 }
 
 QStringList RecordingMessageSink::texts(Kind kind) const

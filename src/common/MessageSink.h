@@ -21,9 +21,16 @@ public:
     virtual bool Question(const QString& s) = 0;
     virtual void ShowError(const QString& s) = 0;
     virtual void ShowInfo(const QString& s) = 0;
+    // The error box with `details` below its text: what the program found
+    // out about the cause (device, the system's reason, the remedy). The
+    // text stays exactly as given, so a host program reading it still finds
+    // it; empty details show the plain error box. The default shows both in
+    // one error box, the details on a line of their own.
+    virtual void ShowErrorWithDetails(const QString& s, const QString& details);
 };
 
-// One line on stderr per box ("Fehler: ", "Hinweis: ", "Frage: " in front).
+// One line on stderr per box ("Fehler: ", "Hinweis: ", "Frage: " in front);
+// an error's details follow on one line of their own ("Details: " in front).
 // A question is answered with the configured answer without waiting.
 class ConsoleMessageSink : public MessageSink
 {
@@ -34,6 +41,7 @@ public:
     bool Question(const QString& s) override;
     void ShowError(const QString& s) override;
     void ShowInfo(const QString& s) override;
+    void ShowErrorWithDetails(const QString& s, const QString& details) override;
 
 private:
     bool m_answer;
@@ -50,16 +58,20 @@ public:
     {
         Kind kind;
         QString text;
+        QString details; // of an error shown with details
     };
 
     bool Question(const QString& s) override;
     void ShowError(const QString& s) override;
     void ShowInfo(const QString& s) override;
+    void ShowErrorWithDetails(const QString& s, const QString& details) override;
 
     void queueAnswer(bool yes) { m_answers.push_back(yes); }
     void setDefaultAnswer(bool yes) { m_defaultAnswer = yes; }
     const QList<Entry>& entries() const { return m_entries; }
     QStringList texts(Kind kind) const;
+    // The details of the errors, in order (empty for plain error boxes).
+    QStringList errorDetails() const;
     void clear() { m_entries.clear(); }
 
 private:

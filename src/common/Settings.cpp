@@ -10,8 +10,8 @@ namespace fluxport::common {
 namespace {
 std::unique_ptr<QSettings> openNative(const QString& group, const QString& app)
 {
-    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                group, app);
+    auto settings =
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, group, app);
     // Only the user's own values count; organisation-wide and system files
     // must not answer for a value the user never stored.
     settings->setFallbacksEnabled(false);
@@ -35,8 +35,7 @@ QString statusText(QSettings::Status status)
 UserSettings::UserSettings(MessageSink& messages, Opener opener)
     : m_messages(messages)
     , m_opener(opener ? std::move(opener) : Opener(&openNative))
-{
-}
+{}
 
 UserSettings::Opener UserSettings::iniFolder(const QString& folder)
 {
@@ -58,8 +57,8 @@ QString UserSettings::ReadRegistryUser(const QString& group, const QString& app,
     return settings->value(name).toString();
 }
 
-void UserSettings::WriteRegistryUser(const QString& group, const QString& app,
-                                     const QString& name, const QString& wert)
+void UserSettings::WriteRegistryUser(const QString& group, const QString& app, const QString& name,
+                                     const QString& wert)
 {
     const std::unique_ptr<QSettings> settings = m_opener(group, app);
     if (!settings)
@@ -67,9 +66,9 @@ void UserSettings::WriteRegistryUser(const QString& group, const QString& app,
     settings->setValue(name, wert);
     settings->sync();
     if (settings->status() != QSettings::NoError) {
-        m_messages.ShowInfo(QStringLiteral("QSettings error raised, with message : ")
-                            + statusText(settings->status()) + QStringLiteral(" (")
-                            + settings->fileName() + u')');
+        m_messages.ShowInfo(QStringLiteral("QSettings error raised, with message : ") +
+                            statusText(settings->status()) + QStringLiteral(" (") +
+                            settings->fileName() + u')');
     }
 }
 

@@ -27,8 +27,8 @@ public:
     // Opens the settings store of one group/application pair. The default
     // opens the platform's per-user store without system-wide fallbacks;
     // tests pass one that opens an INI file in a temporary folder.
-    using Opener = std::function<std::unique_ptr<QSettings>(const QString& group,
-                                                            const QString& app)>;
+    using Opener =
+        std::function<std::unique_ptr<QSettings>(const QString& group, const QString& app)>;
 
     explicit UserSettings(MessageSink& messages, Opener opener = {});
 
@@ -37,8 +37,7 @@ public:
 
     // The stored text, "-1" when the group, the application or the value
     // does not exist; a stored empty text reads as empty.
-    QString ReadRegistryUser(const QString& group, const QString& app,
-                             const QString& name) const;
+    QString ReadRegistryUser(const QString& group, const QString& app, const QString& name) const;
 
     // Stores `wert`, creating group and application as needed. A failure
     // shows the information box "<error class> error raised, with message :

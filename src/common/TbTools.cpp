@@ -7,8 +7,8 @@ QString FormatDatumZeitmitMilisekunden(const QDateTime& dt)
     const QDate d = dt.date();
     const QTime t = dt.time();
     auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    return two(d.day()) + u'.' + two(d.month()) + u'.' + two(d.year()) + u'_' + two(t.hour())
-           + u':' + two(t.minute()) + u':' + two(t.second()) + u':' + two(t.msec());
+    return two(d.day()) + u'.' + two(d.month()) + u'.' + two(d.year()) + u'_' + two(t.hour()) +
+           u':' + two(t.minute()) + u':' + two(t.second()) + u':' + two(t.msec());
 }
 
 QString GetGuid()

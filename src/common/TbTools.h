@@ -13,7 +13,9 @@ namespace fluxport::common {
 QString FormatDatumZeitmitMilisekunden(const QDateTime& dt);
 
 // The transmission identifier of a document that got none from the office
-// software: FormatDatumZeitmitMilisekunden of the current local time.
+// software. Despite the design's name it is no GUID but a time stamp:
+// FormatDatumZeitmitMilisekunden of the current local time, so two documents
+// made in the same millisecond get the same identifier.
 QString GetGuid();
 
 // Every ',' replaced by '.'.

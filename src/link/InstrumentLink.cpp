@@ -3,6 +3,7 @@
 #include "common/DiagnosticLog.h"
 #include "common/MessageSink.h"
 #include "link/LineFormat.h"
+#include "link/PortProblem.h"
 #include "link/SerialTransport.h"
 
 namespace fluxport::link {
@@ -34,6 +35,7 @@ struct InstrumentLink::Impl
     QTimer timeoutTimer;
 
     std::optional<PortOverride> portOverride;
+    std::optional<PortOverride> chosenPort;
     PortLister portLister = &systemPorts;
     BleChannel* ble = nullptr;
     QList<QMetaObject::Connection> bleSignals;
@@ -43,6 +45,7 @@ struct InstrumentLink::Impl
     bool nx41Modus = true;
     bool usb = false;
     QString comport;
+    QString openProblem;
     std::function<void()> whileWaiting;
 
     bool busy = false;
@@ -106,6 +109,7 @@ void InstrumentLink::Impl::openSerial()
     tx.setError(false);
     if (rs232.ComOpen)
         return;
+    openProblem.clear();
     nx41Modus = false;
     if (portOverride) {
         comport = portOverride->device;
@@ -113,6 +117,7 @@ void InstrumentLink::Impl::openSerial()
     } else {
         const QList<PortInfo> ports = portLister ? portLister() : QList<PortInfo>{};
         comport.clear();
+        bool adapterFound = false;
         // An adapter that is found but refuses its configuration ends the
         // search: the next identity is tried only when nothing was opened.
         for (const AdapterIdentity& identity : kAdapterIdentities) {
@@ -121,12 +126,21 @@ void InstrumentLink::Impl::openSerial()
                            QLatin1String(identity.serialNumber), ports);
             if (comport.isEmpty())
                 continue;
+            adapterFound = true;
             configurePort(comport, identity.protocol);
             if (!*guard)
                 return;
             if (!comport.isEmpty())
                 break;
         }
+        if (!adapterFound && chosenPort) {
+            comport = chosenPort->device;
+            configurePort(comport, chosenPort->protocol);
+            if (!*guard)
+                return;
+        }
+        if (comport.isEmpty() && openProblem.isEmpty())
+            openProblem = describeNoAdapter();
     }
     if (!*guard)
         return;
@@ -148,6 +162,7 @@ void InstrumentLink::Impl::configurePort(const QString& device, Protocol protoco
     if (rs232.Error) {
         log.append(QStringLiteral("open failed: ") + device + QStringLiteral(": ") +
                    rs232.errorString());
+        openProblem = describeOpenFailure(device, rs232.portError(), rs232.errorString());
         comport.clear();
         return;
     }
@@ -155,6 +170,7 @@ void InstrumentLink::Impl::configurePort(const QString& device, Protocol protoco
     if (rs232.Error) {
         log.append(QStringLiteral("configuration refused: ") + device + QStringLiteral(": ") +
                    rs232.errorString());
+        openProblem = describeSettingsRefused(device, rs232.errorString());
         tx.setError(true);
         messages.ShowError(kInitErrorText);
         return;
@@ -218,6 +234,16 @@ void InstrumentLink::setPortOverride(std::optional<PortOverride> port)
 const std::optional<PortOverride>& InstrumentLink::portOverride() const
 {
     return d->portOverride;
+}
+
+void InstrumentLink::setChosenPort(std::optional<PortOverride> port)
+{
+    d->chosenPort = std::move(port);
+}
+
+const std::optional<PortOverride>& InstrumentLink::chosenPort() const
+{
+    return d->chosenPort;
 }
 
 void InstrumentLink::setPortLister(PortLister lister)
@@ -401,6 +427,11 @@ void InstrumentLink::setVerbindungsTypUSB(bool usb)
 QString InstrumentLink::comport() const
 {
     return d->comport;
+}
+
+QString InstrumentLink::openProblem() const
+{
+    return d->bleSelected ? QString() : d->openProblem;
 }
 
 TSerial& InstrumentLink::Rs232()

@@ -64,6 +64,11 @@ public:
     // A named line instead of USB discovery; nullopt returns to discovery.
     void setPortOverride(std::optional<PortOverride> port);
     const std::optional<PortOverride>& portOverride() const;
+    // The line the user chose by hand for when the USB search finds no
+    // adapter (the window's choice of serial port); nullopt: none. A
+    // PortOverride wins over both.
+    void setChosenPort(std::optional<PortOverride> port);
+    const std::optional<PortOverride>& chosenPort() const;
     // The ports discovery looks at (default: systemPorts()).
     void setPortLister(PortLister lister);
     // How a port name becomes a device (default: a QSerialPort).
@@ -80,7 +85,8 @@ public:
     // Bluetooth LE: sends "OPENBTTDA" without awaiting an answer and sets
     // flag_nx41_modus. Serial: clears TdaError; when the port is not open
     // yet, opens the override's device or the first adapter found (8310
-    // before 830F) at its speed. A refused configuration shows the error box
+    // before 830F) at its speed, or, when no adapter is there, the chosen
+    // port. A refused configuration shows the error box
     // "Init Error"; any failure sets TdaError. Finding nothing is no error
     // here: the first Tda then times out.
     void OpenRs232();
@@ -143,6 +149,11 @@ public:
     void setVerbindungsTypUSB(bool usb);
     // The device the last serial link selection chose; empty for none.
     QString comport() const;
+    // Why the last serial link selection has no port, for the user: the
+    // device, what the system said and the remedy where one is known
+    // (link/PortProblem.h); "no adapter found" after a discovery that found
+    // none. Empty once a port is open, and while Bluetooth LE is selected.
+    QString openProblem() const;
 
     TSerial& Rs232();
     QTimer& TimeoutTimer();

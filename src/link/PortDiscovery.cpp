@@ -14,6 +14,7 @@ PortInfo PortInfo::fromSerialPortInfo(const QSerialPortInfo& info)
     if (info.hasProductIdentifier())
         port.productId = info.productIdentifier();
     port.serialNumber = info.serialNumber();
+    port.description = info.description();
     return port;
 }
 
@@ -49,6 +50,18 @@ QString GetPortNum(const QString& vid, const QString& pid, const QString& Ser,
             return port.systemLocation;
     }
     return {};
+}
+
+std::optional<AdapterChoice> usbSearchChoice(const QList<PortInfo>& ports)
+{
+    for (const AdapterIdentity& identity : kAdapterIdentities) {
+        const QString location =
+            GetPortNum(QLatin1String(identity.vendorId), QLatin1String(identity.productId),
+                       QLatin1String(identity.serialNumber), ports);
+        if (!location.isEmpty())
+            return AdapterChoice{location, identity.protocol};
+    }
+    return std::nullopt;
 }
 
 } // namespace fluxport::link

@@ -25,6 +25,7 @@ struct PortInfo
     std::optional<quint16> vendorId;
     std::optional<quint16> productId;
     QString serialNumber;
+    QString description; // what the system calls it ("CP2102 USB to UART Bridge Controller")
 
     static PortInfo fromSerialPortInfo(const QSerialPortInfo& info);
 };
@@ -56,5 +57,17 @@ inline constexpr std::array<AdapterIdentity, 2> kAdapterIdentities{{
 // counts as not found.
 QString GetPortNum(const QString& vid, const QString& pid, const QString& Ser,
                    const QList<PortInfo>& ports);
+
+// The port the USB search takes from `ports` and the protocol it speaks
+// there: the first identity of kAdapterIdentities that GetPortNum finds.
+// nullopt when no adapter is there. (When the port then cannot be opened the
+// link goes on to the next identity; this answers before anything is
+// opened.)
+struct AdapterChoice
+{
+    QString systemLocation;
+    Protocol protocol = Protocol::nx41;
+};
+std::optional<AdapterChoice> usbSearchChoice(const QList<PortInfo>& ports);
 
 } // namespace fluxport::link

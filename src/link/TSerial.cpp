@@ -15,6 +15,7 @@ struct TSerial::Impl
     Events events;
     bool lineLost = false;
     QString errorString;
+    QSerialPort::SerialPortError portError = QSerialPort::NoError;
 
     QSerialPort* serialPort() const { return qobject_cast<QSerialPort*>(device.get()); }
 
@@ -88,6 +89,7 @@ void TSerial::Open()
     d->release();
     d->lineLost = false;
     d->errorString.clear();
+    d->portError = QSerialPort::NoError;
     LastInQueue = static_cast<quint32>(InQueue);
 
     std::unique_ptr<QIODevice> device = d->factory(devicePath());
@@ -99,6 +101,8 @@ void TSerial::Open()
     }
     if (!device->isOpen() && !device->open(QIODevice::ReadWrite)) {
         d->errorString = device->errorString();
+        if (const auto* port = qobject_cast<const QSerialPort*>(device.get()))
+            d->portError = port->error();
         ComHandle = 0;
         Error = true;
         return;
@@ -141,6 +145,7 @@ void TSerial::Init()
         QString why;
         if (!applyLineSettings(*port, settings, &why)) {
             d->errorString = why;
+            d->portError = port->error();
             Error = true;
             ComOpen = false;
             // The handle is not kept: the next Open starts afresh.
@@ -258,6 +263,11 @@ bool TSerial::lineLost() const
 QString TSerial::errorString() const
 {
     return d->errorString;
+}
+
+QSerialPort::SerialPortError TSerial::portError() const
+{
+    return d->portError;
 }
 
 void TSerial::loseLine(const QString& reason)

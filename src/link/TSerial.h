@@ -24,6 +24,7 @@
 #include "link/LineSettings.h"
 
 #include <QIODevice>
+#include <QSerialPort>
 #include <QString>
 
 #include <functional>
@@ -125,6 +126,9 @@ public:
     bool lineLost() const;
     // Why the last Open/Init failed or the line was lost.
     QString errorString() const;
+    // The serial port's own error code for the last failed Open/Init;
+    // NoError after a success and for devices that are no QSerialPort.
+    QSerialPort::SerialPortError portError() const;
 
 private:
     struct Impl;

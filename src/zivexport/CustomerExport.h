@@ -24,7 +24,7 @@
 // cursors (their rows are read by statements of their own; a row pending in
 // "messung" is stored first).
 //
-// Shutdown: each operation returns at once when the state's bShutdown is set;
+// Cancel: each operation returns at once when `cancel` is requested;
 // the measurement records test it again for each measurement.
 // Errors: StoreError from the store, passed on; nothing else is reported (a
 // tester number without "Pruefer" row gives no Tester, a measurement whose
@@ -35,6 +35,7 @@
 #include "acquisition/FetchExport.h"
 #include "acquisition/XzivState.h"
 #include "acquisition/store/ScratchTables.h"
+#include "common/CancelRequest.h"
 #include "zivexport/MeasurementExport.h"
 #include "zivexport/document/ZivBuilder.h"
 
@@ -44,7 +45,7 @@ class CustomerExport : public acquisition::FetchExport
 {
 public:
     CustomerExport(acquisition::store::ScratchTables& tables, acquisition::XzivState& state,
-                   ZivBuilder& builder);
+                   ZivBuilder& builder, const common::CancelRequest& cancel);
 
     void xziv_write_customer() override;
     void xziv_add_measure_without_customers() override;
@@ -57,6 +58,7 @@ private:
     acquisition::store::ScratchTables& m_tables;
     acquisition::XzivState& m_state;
     ZivBuilder& m_builder;
+    const common::CancelRequest& m_cancel;
     MeasurementExport m_measurements;
 };
 

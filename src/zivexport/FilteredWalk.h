@@ -12,8 +12,9 @@ namespace fluxport::zivexport {
 // Sets `terms` as the filter of `table`, switches the filter on and leaves
 // the table on the first matching row (eof() when there is none). Throws
 // StoreError like the table operations (e.g. a closed table).
-inline void startFilteredWalk(acquisition::store::Table& table,
-                              const QList<acquisition::store::FilterTerm>& terms)
+template <class Schema>
+void startFilteredWalk(acquisition::store::TableOf<Schema>& table,
+                       const QList<typename acquisition::store::TableOf<Schema>::Match>& terms)
 {
     if (table.isOpen() && table.filtered()) {
         table.setFilter(terms);

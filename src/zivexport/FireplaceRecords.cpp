@@ -1,9 +1,9 @@
 #include "zivexport/FireplaceRecords.h"
 
+#include "acquisition/TypeYear.h"
 #include "common/Funcs.h"
 #include "common/TbTools.h"
 #include "zivexport/conv/FuelIdTable.h"
-#include "acquisition/TypeYear.h"
 
 namespace fluxport::zivexport {
 namespace {

@@ -1,11 +1,17 @@
 #include "zivexport/MeasurementExport.h"
 
+#include "acquisition/measurements/MeasurementKind.h"
+
 namespace fluxport::zivexport {
 
+using acquisition::store::schema::Messwert;
+
 MeasurementExport::MeasurementExport(acquisition::store::ScratchTables& tables,
-                                     const acquisition::XzivState& state, ZivBuilder& builder)
+                                     const acquisition::XzivState& state, ZivBuilder& builder,
+                                     const common::CancelRequest& cancel)
     : m_tables(tables)
     , m_state(state)
+    , m_cancel(cancel)
     , m_builder(builder)
 {}
 
@@ -17,32 +23,31 @@ void MeasurementExport::beginExport()
 void MeasurementExport::xziv_add_xml_messung(const QString& aid, const QString& kid, qint32 mess_nr,
                                              XmlElement* node, qint32 mid)
 {
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return;
-    switch (mess_nr) {
-    case 1:  // emission-ordinance measurement
-    case 2:  // flue-gas analysis
-    case 6:  // annular gap
-    case 23: // emission-ordinance measurement, variant 44
+    using K = acquisition::MeasurementKind;
+    switch (static_cast<K>(mess_nr)) {
+    case K::Emission:
+    case K::FlueGas:
+    case K::AnnularGap:
+    case K::Emission44:
         xziv_ad_oil_gas_measure(aid, kid, node, mid, mess_nr);
         break;
-    case 4:
+    case K::SolidFuel:
         xziv_ad_solid_measure(node, mid);
         break;
-    case 5:
+    case K::Co:
         xziv_ad_co_measure(node, mid);
         break;
-    case 9:  // pressure test, newer instruments
-    case 14: // pressure test, older instruments
+    case K::PressureTestNx41:
+    case K::PressureTest:
         xziv_ad_4pa(node, mid);
         break;
-    case 15:
+    case K::HeatingCheck:
         xziv_ad_heating(node, mid);
         break;
-    case 20:
+    case K::VisualCheck:
         xziv_ad_sicht(node, mid);
-        break;
-    default:
         break;
     }
 }
@@ -64,8 +69,8 @@ std::vector<StoredValue> MeasurementExport::readValues(qint32 mid)
 {
     // Only the three fields the export uses: reading whole rows through a
     // filtered walk cost more than the rest of the export together.
-    const std::vector<QList<QVariant>> rows =
-        m_tables.TableMW.selectWhere("MID", mid, {"Bezeichnung", "Wert", "Dez"});
+    const std::vector<QList<QVariant>> rows = m_tables.TableMW.selectWhere(
+        {{Messwert::MID, mid}}, {Messwert::Bezeichnung, Messwert::Wert, Messwert::Dez});
     std::vector<StoredValue> values;
     values.reserve(rows.size());
     for (const QList<QVariant>& row : rows)
@@ -75,7 +80,9 @@ std::vector<StoredValue> MeasurementExport::readValues(qint32 mid)
 
 MeasureStamp MeasurementExport::currentStamp() const
 {
-    return measureStamp(m_zeit ? *m_zeit : m_tables.TableMess.field("Zeit").asDateTime());
+    return measureStamp(
+        m_zeit ? *m_zeit
+               : m_tables.TableMess.field(acquisition::store::schema::Messung::Zeit).asDateTime());
 }
 
 } // namespace fluxport::zivexport

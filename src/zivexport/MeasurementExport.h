@@ -34,7 +34,8 @@
 
 #include "acquisition/XzivState.h"
 #include "acquisition/store/ScratchTables.h"
-#include "zivexport/RingSpaltValues.h"
+#include "common/CancelRequest.h"
+#include "zivexport/AnnularGapValues.h"
 #include "zivexport/StoredValue.h"
 #include "zivexport/conv/DateText.h"
 #include "zivexport/document/ZivBuilder.h"
@@ -46,11 +47,14 @@
 
 namespace fluxport::zivexport {
 
+struct ValueListKind;
+
 class MeasurementExport
 {
 public:
     MeasurementExport(acquisition::store::ScratchTables& tables,
-                      const acquisition::XzivState& state, ZivBuilder& builder);
+                      const acquisition::XzivState& state, ZivBuilder& builder,
+                      const common::CancelRequest& cancel);
 
     // Forgets the annular-gap values read for an earlier export; the next
     // emission-ordinance measurement reads them again. Call at the start of
@@ -77,16 +81,26 @@ public:
     void xziv_ad_4pa(XmlElement* node, qint32 mid);
 
 private:
+    // A solid-fuel, CO or heating-check record (ValueListExport.cpp).
+    void addValueList(XmlElement* node, qint32 mid, const ValueListKind& kind);
     // The value rows of measurement `mid`, in table order.
     std::vector<StoredValue> readValues(qint32 mid);
     // Date and Time of the measurement being exported: the "Zeit" handed in,
     // else that of the row TableMess stands on.
     MeasureStamp currentStamp() const;
+    // The same into the Date and Time of a record.
+    template <class Record> void stampRecord(Record& record) const
+    {
+        const MeasureStamp stamp = currentStamp();
+        record.Date = stamp.Date;
+        record.Time = stamp.Time;
+    }
 
     acquisition::store::ScratchTables& m_tables;
     const acquisition::XzivState& m_state;
+    const common::CancelRequest& m_cancel;
     ZivBuilder& m_builder;
-    RingSpaltValues m_ringSpalt;
+    AnnularGapValues m_ringSpalt;
     const QDateTime* m_zeit = nullptr; // while the overload with "Zeit" runs
 };
 

@@ -4,6 +4,7 @@
 #include "common/StatusSink.h"
 #include "link/InstrumentLink.h"
 #include "zivexport/document/ResultDocuments.h"
+#include "zivexport/document/XmlTags.h"
 #include "zivimport/DocumentTables.h"
 #include "zivimport/TransferTexts.h"
 #include "zivimport/reader/ZivReader.h"
@@ -21,6 +22,9 @@ namespace fluxport::zivimport {
 
 using acquisition::store::StoreError;
 using acquisition::store::Table;
+using acquisition::store::TableOf;
+using acquisition::store::schema::Anlagen;
+using acquisition::store::schema::Kunden;
 using records::AnlagenRow;
 using records::KundenRow;
 
@@ -31,24 +35,22 @@ const QString kIdentify = QStringLiteral("R001");
 const QString kSerialNumber = QStringLiteral("R004");
 const QString kTesterProbe = QStringLiteral("W3071");
 const QString kProbeYes = QStringLiteral("OK");
-
-QLatin1StringView columnName(std::string_view column)
-{
-    return QLatin1StringView(column.data(), static_cast<qsizetype>(column.size()));
-}
+// The root of the office software's customer documents.
+const QString kCustomerDocumentRoot = QStringLiteral("PcToInstrument");
 
 // The record layouts name the table columns their values come from.
 template <class Row, std::size_t N>
-void readColumns(const Table& table, const records::RecordLayout<Row, N>& layout, Row& row)
+void readColumns(const TableOf<typename Row::Schema>& table,
+                 const records::RecordLayout<Row, N>& layout, Row& row)
 {
     for (const records::RecordField<Row>& field : layout.fields)
-        row.*field.value = table.field(columnName(field.column)).asText();
+        row.*field.value = table.field(field.column).asText();
 }
 
-AnlagenRow readInstallation(const Table& anlagen)
+AnlagenRow readInstallation(const TableOf<Anlagen>& anlagen)
 {
     AnlagenRow row;
-    row.Kundennr = anlagen.field("Kundennr").asText();
+    row.Kundennr = anlagen.field(Anlagen::Kundennr).asText();
     readColumns(anlagen, records::installationRecordLayout, row);
     readColumns(anlagen, records::boilerRecordLayout, row);
     readColumns(anlagen, records::burnerRecordLayout, row);
@@ -65,6 +67,8 @@ void clearReadRecord(zivexport::TZIVFRomfile& f)
     f.anlagen_card = 0;
     f.anlagen.clear();
     f.transmissionID.clear();
+    f.rootName.clear();
+    f.rootNamespace.clear();
     const QString instrumentId = f.geraet.InstrumentID;
     f.geraet = {};
     f.geraet.InstrumentID = instrumentId;
@@ -104,7 +108,8 @@ CustomerTransfer::CustomerTransfer(link::InstrumentLink& link,
                                    acquisition::store::ScratchTables& tables,
                                    acquisition::XzivState& state, ZivReader& reader,
                                    zivexport::ZivBuilder& builder, common::StatusSink& status,
-                                   common::InstrumentCodes codes)
+                                   common::InstrumentCodes codes,
+                                   const common::CancelRequest& cancel)
     : m_link(link)
     , m_tables(tables)
     , m_state(state)
@@ -112,32 +117,64 @@ CustomerTransfer::CustomerTransfer(link::InstrumentLink& link,
     , m_builder(builder)
     , m_status(status)
     , m_codes(std::move(codes))
+    , m_cancel(cancel)
 {}
 
 TransferResult CustomerTransfer::xziv_read(const QString& docFile, const QString& resultFile)
 {
+    const DocumentCheck check = readDocument(docFile);
+    if (!check.ready)
+        return writeResult(resultFile, false, check.refusal);
+    return sendDocument(docFile, resultFile);
+}
+
+DocumentCheck CustomerTransfer::readDocument(const QString& docFile)
+{
+    // First, so that no failure from here on reports an earlier job's
+    // transmission.
+    clearReadRecord(m_state.f);
+
+    m_status.setStatus(QString::fromUtf16(texts::kStatusReading));
+    QCoreApplication::processEvents();
+    DocumentCheck check;
+    if (!m_reader.ziv_read_document(docFile, m_state.f)) {
+        // "Lese aus Datei." would stay on the line as if still reading.
+        m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
+        check.refusal = texts::unreadableDocument(docFile);
+        return check;
+    }
+    const zivexport::TZIVFRomfile& f = m_state.f;
+    if (f.rootName != kCustomerDocumentRoot ||
+        f.rootNamespace != zivexport::XML_NS_ATTRIBUT_VALUE) {
+        m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
+        check.refusal = texts::notACustomerDocument(docFile, f.rootName, f.rootNamespace);
+        return check;
+    }
+    check.ready = true;
+    check.counts = countSend(f);
+    return check;
+}
+
+TransferResult CustomerTransfer::sendDocument(const QString& docFile, const QString& resultFile)
+{
     QCoreApplication::processEvents();
     m_link.OpenRs232();
-    if (m_link.TdaError())
+    if (m_link.TdaError()) {
+        m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
         return writeResult(resultFile, false, QString::fromUtf16(texts::kErrorOpen));
+    }
+    // Over Bluetooth LE the opening is a line of its own, confirmed by the
+    // module later: let that arrive before the first command is written.
+    QCoreApplication::processEvents();
 
     try {
-        // First, so that no failure from here on reports an earlier job's
-        // transmission.
-        clearReadRecord(m_state.f);
         m_tables.xziv_cleardb();
-
-        m_status.setStatus(QString::fromUtf16(texts::kStatusReading));
-        QCoreApplication::processEvents();
-        if (!m_reader.ziv_read_document(docFile, m_state.f))
-            return writeResult(resultFile, false, texts::unreadableDocument(docFile));
-
         copyDocumentToTables(m_state.f, m_tables);
 
         m_status.setStatus(QString::fromUtf16(texts::kStatusSending));
         m_link.ClearAnswer();
         bool completed = false;
-        if (!m_state.bShutdown)
+        if (!m_cancel.requested())
             completed = xziv_sende_kunden_zum_geraet();
         const bool ok = completed && !stopped();
 
@@ -150,6 +187,7 @@ TransferResult CustomerTransfer::xziv_read(const QString& docFile, const QString
         m_status.setStatus(QString::fromUtf16(texts::kStatusDone));
         return result;
     } catch (const StoreError&) {
+        m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
         m_link.CloseRs232();
         writeResult(resultFile, false, texts::storeFailure(docFile));
         throw;
@@ -161,12 +199,12 @@ bool CustomerTransfer::xziv_sende_kunden_zum_geraet()
     // The wake-up's answer and failure do not count: the drain behind it
     // clears the serial link's error latch in either command family.
     m_link.Tda(kWakeUp);
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return false;
     m_link.Clearrs232();
     if (!m_link.flag_nx41_modus()) {
         m_link.Tda(m_codes.serviceCommand());
-        if (m_state.bShutdown)
+        if (m_cancel.requested())
             return false;
         m_link.Clearrs232();
     }
@@ -190,7 +228,7 @@ bool CustomerTransfer::xziv_sende_kunden_zum_geraet()
 
 bool CustomerTransfer::stopped() const
 {
-    return m_link.TdaError() || m_state.bShutdown;
+    return m_link.TdaError() || m_cancel.requested();
 }
 
 bool CustomerTransfer::transact(const QString& command)
@@ -201,8 +239,8 @@ bool CustomerTransfer::transact(const QString& command)
 
 bool CustomerTransfer::sendInstallations()
 {
-    Table& anlagen = m_tables.TableAnlagen;
-    Table& kunden = m_tables.TableKunden;
+    TableOf<Anlagen>& anlagen = m_tables.TableAnlagen;
+    TableOf<Kunden>& kunden = m_tables.TableKunden;
     anlagen.open();
     kunden.open();
     const FilterOff filterOff(kunden);
@@ -247,8 +285,8 @@ bool CustomerTransfer::sendInstallations()
 
 std::optional<KundenRow> CustomerTransfer::findCustomer(const QString& kundennr)
 {
-    Table& kunden = m_tables.TableKunden;
-    kunden.setFilter({{"Kundennr", kundennr}});
+    TableOf<Kunden>& kunden = m_tables.TableKunden;
+    kunden.setFilter({{Kunden::Kundennr, kundennr}});
     if (!kunden.filtered())
         kunden.setFiltered(true);
     if (kunden.eof())

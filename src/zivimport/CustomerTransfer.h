@@ -8,10 +8,22 @@
 //   const TransferResult r = transfer.xziv_read(sendFile, resultFile);
 //   return r.succeeded() ? 0 : 1;
 //
-// xziv_read opens the link, empties the scratch tables, reads the document
-// into state.f (a missing or unreadable file ends the job), copies it into
-// "Kunden" and "Anlagen" (DocumentTables.h) and runs the dialogue
-// (xziv_sende_kunden_zum_geraet). The dialogue wakes the instrument
+// or in two steps, when someone is to confirm what will be written:
+//
+//   const DocumentCheck check = transfer.readDocument(sendFile);
+//   if (check.ready && confirmed(check.counts))
+//       transfer.sendDocument(sendFile, resultFile);
+//
+// xziv_read reads the document into state.f first (readDocument) and
+// refuses it before the link is opened, so that nothing reaches the
+// instrument, when it is missing, unreadable or no customer document: a
+// customer document has the root "PcToInstrument" in the namespace
+// "urn:ZIV-schema" (any other document, an HTML page say, would otherwise
+// erase the instrument and write nothing). A customer document without
+// customers is sent: it empties the instrument's customer memory. Then
+// (sendDocument) it opens the link, empties the scratch tables, copies the
+// document into "Kunden" and "Anlagen" (DocumentTables.h) and runs the
+// dialogue (xziv_sende_kunden_zum_geraet). The dialogue wakes the instrument
 // ("R001"), puts an older instrument into service mode, identifies it
 // ("R001", "R004"), unlocks it, chooses the record form (NX41: the
 // four-answer form; older instruments: "W3071", the four-answer form when
@@ -36,13 +48,14 @@
 // the program is not closing; otherwise STATE_ERROR with one of these texts:
 //   "Kommunikationsfehler 1 mit Geraet!"  the link could not be opened
 //   "Datei: " + file + " kann nicht gelesen werden!"  missing or unreadable
-//       (nothing has been sent; the reader has shown "Invalid XML: ..." for
-//       a broken file; the link stays open, the next job reuses it)
+//       (nothing has been sent, the link was not opened; the reader has
+//       shown "Invalid XML: ..." for a broken file)
+//   "Datei: " + file + " ist kein Kundendokument (...)!"  another root
+//       (nothing has been sent, the link was not opened)
 //   "Kommunikationsfehler 3 mit Geraet!"  a transaction failed or the
 //       program is closing; records sent before stay in the instrument.
 // The document repeats the sent document's TransmissionId (a generated one
-// when it has none) and its instrument block; when the link could not be
-// opened, those of the document read by an earlier job, if any. Records
+// when it has none or could not be read) and its instrument block. Records
 // written before a failure stay in the instrument; there is no roll-back.
 // When the result document cannot be written the user has seen "Kann Datei
 // nicht schreiben: " + name and the returned result says so.
@@ -55,13 +68,15 @@
 // whose job frame shows "Lesefehler " + file.
 //
 // Waiting: each transaction lets queued events run (InstrumentLink.h); the
-// program may start closing inside the job (state.bShutdown, TdaError) and
+// program may start closing inside the job (`cancel`, TdaError) and
 // the dialogue stops at its next check. Single-threaded (GUI thread). All
 // references must outlive the transfer; never run two jobs at once.
 
 #include "acquisition/XzivState.h"
 #include "acquisition/store/ScratchTables.h"
+#include "common/CancelRequest.h"
 #include "common/InstrumentCodes.h"
+#include "zivimport/DocumentTables.h"
 #include "zivimport/records/RecordRows.h"
 
 #include <QString>
@@ -81,6 +96,17 @@ class ZivBuilder;
 namespace fluxport::zivimport {
 
 class ZivReader;
+
+// What readDocument found.
+struct DocumentCheck
+{
+    // The document can be sent.
+    bool ready = false;
+    // Why not: the text the result document gives (empty when ready).
+    QString refusal;
+    // What the send will write (DocumentTables.h); 0 when not ready.
+    SendCounts counts;
+};
 
 struct TransferResult
 {
@@ -105,17 +131,29 @@ public:
     CustomerTransfer(link::InstrumentLink& link, acquisition::store::ScratchTables& tables,
                      acquisition::XzivState& state, ZivReader& reader,
                      zivexport::ZivBuilder& builder, common::StatusSink& status,
-                     common::InstrumentCodes codes);
+                     common::InstrumentCodes codes, const common::CancelRequest& cancel);
 
-    // The whole send job (see above). Status texts: "Lese aus Datei.",
-    // "Sende Daten zum Geraet.", "Sende Kundendaten.", "Sende Anlage:" + n,
-    // "Fertig." (only when the job ran to its end). Throws StoreError.
+    // The whole send job (see above): readDocument, then, when the document
+    // is ready, sendDocument; otherwise only the result document with the
+    // refusal. Status texts: "Lese aus Datei.", "Sende Daten zum Geraet.",
+    // "Sende Kundendaten.", "Sende Anlage:" + n, "Fertig." (only when the
+    // job ran to its end). Throws StoreError.
     TransferResult xziv_read(const QString& docFile, const QString& resultFile);
+
+    // Forgets the document read before, reads `docFile` into state.f and
+    // judges it. Touches neither the link nor the scratch tables nor any
+    // file but `docFile`; the reader's box ("Invalid XML: ...") is the only
+    // message.
+    DocumentCheck readDocument(const QString& docFile);
+    // The rest of the job for the document readDocument last found ready
+    // (its name names it in texts): open the link, fill the tables, the
+    // dialogue, the result document. Throws StoreError.
+    TransferResult sendDocument(const QString& docFile, const QString& resultFile);
 
     // The instrument dialogue over "Kunden" and "Anlagen" as they stand; the
     // link must be open. Sets state.bs_plus to the chosen record form.
     // Returns true when every command completed (the caller still checks
-    // TdaError and state.bShutdown). Leaves the "Kunden" filter off. Throws
+    // TdaError and `cancel`). Leaves the "Kunden" filter off. Throws
     // StoreError.
     bool xziv_sende_kunden_zum_geraet();
 
@@ -133,6 +171,7 @@ private:
     zivexport::ZivBuilder& m_builder;
     common::StatusSink& m_status;
     common::InstrumentCodes m_codes;
+    const common::CancelRequest& m_cancel;
 };
 
 } // namespace fluxport::zivimport

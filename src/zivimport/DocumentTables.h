@@ -28,4 +28,15 @@ namespace fluxport::zivimport {
 void copyDocumentToTables(const zivexport::TZIVFRomfile& f,
                           acquisition::store::ScratchTables& tables);
 
+// What a send of `f` writes into the instrument: the installations copied
+// (those with a customer number) and the customers written with them (the
+// distinct customer numbers of those installations that a customer of the
+// document carries). Customers without installations are not written.
+struct SendCounts
+{
+    int customers = 0;
+    int installations = 0;
+};
+SendCounts countSend(const zivexport::TZIVFRomfile& f);
+
 } // namespace fluxport::zivimport

@@ -13,6 +13,8 @@ inline constexpr char16_t kStatusCustomer[] = u"Sende Kundendaten.";
 // Followed directly by the installation's 1-based number in the send.
 inline constexpr char16_t kStatusInstallation[] = u"Sende Anlage:";
 inline constexpr char16_t kStatusDone[] = u"Fertig.";
+// The send ended before the dialogue: nothing of it may stay on the line.
+inline constexpr char16_t kStatusFailed[] = u"Fehler";
 
 // The link could not be opened.
 inline constexpr char16_t kErrorOpen[] = u"Kommunikationsfehler 1 mit Geraet!";
@@ -23,6 +25,18 @@ inline constexpr char16_t kErrorDialogue[] = u"Kommunikationsfehler 3 mit Geraet
 inline QString unreadableDocument(const QString& fileName)
 {
     return QStringLiteral("Datei: ") + fileName + QStringLiteral(" kann nicht gelesen werden!");
+}
+
+// The document is no customer document: its root is not "PcToInstrument"
+// in the ZIV namespace. `root` and `ns` are what the document has instead.
+inline QString notACustomerDocument(const QString& fileName, const QString& root, const QString& ns)
+{
+    const QString found = ns.isEmpty() ? QString(root + QStringLiteral(" ohne Namensraum"))
+                                       : QString(root + QStringLiteral(" im Namensraum ") + ns);
+    return QStringLiteral("Datei: ") + fileName +
+           QStringLiteral(" ist kein Kundendokument (erwartet: PcToInstrument im Namensraum "
+                          "urn:ZIV-schema, gefunden: ") +
+           found + QStringLiteral(")!");
 }
 
 // The scratch store failed while the send ran; the same words as the job's

@@ -6,6 +6,7 @@
 #include "acquisition/measurements/MeasurementContext.h"
 #include "acquisition/store/ScratchTables.h"
 #include "acquisition/store/TableOps.h"
+#include "support/FieldNamed.h"
 
 #include <QHash>
 #include <QStringList>
@@ -91,7 +92,7 @@ inline QStringList storedRows(store::Table& table, std::initializer_list<const c
     for (table.first(); !table.eof(); table.next()) {
         QStringList values;
         for (const char* name : fields) {
-            const auto& f = table.field(QLatin1StringView(name));
+            const auto& f = fluxport::test::fieldNamed(table, QLatin1StringView(name));
             values << (f.isNull() ? QStringLiteral("~") : f.displayText());
         }
         rows << values.join(u'|');

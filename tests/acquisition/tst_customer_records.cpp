@@ -5,6 +5,7 @@
 #include "acquisition/FuelTable.h"
 #include "acquisition/TesterRecords.h"
 #include "common/StatusSink.h"
+#include "support/FieldNamed.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -62,6 +63,7 @@ private slots:
 private:
     std::unique_ptr<TempStore> m_store;
     XzivState m_state;
+    fluxport::common::CancelRequest m_cancel;
     ScriptedInstrument m_instrument;
     store::ScratchTables& tables() { return *m_store->tables; }
 };
@@ -128,7 +130,7 @@ void TestCustomerRecords::fourAnswerRecord()
     m_state.bs_plus = true;
     tables().kunden_id = 41;
 
-    QVERIFY(xziv_xtractKunde(3, m_instrument.transaction(), nx41, m_state, tables()));
+    QVERIFY(xziv_xtractKunde(3, m_instrument.transaction(), nx41, m_state, tables(), m_cancel));
 
     QCOMPARE(m_instrument.commands, strings({"R30310003", "R30320003", "R30330003", "R30340003"}));
     QCOMPARE(tables().kunden_id, 42);
@@ -149,7 +151,7 @@ void TestCustomerRecords::fourAnswerRecordCutShort()
     m_state.bs_plus = true;
     m_state.kundetab[0] = tkunde{QStringLiteral("OLD"), QStringLiteral("09"), {}, 4, 0};
 
-    QVERIFY(!xziv_xtractKunde(0, m_instrument.transaction(), true, m_state, tables()));
+    QVERIFY(!xziv_xtractKunde(0, m_instrument.transaction(), true, m_state, tables(), m_cancel));
 
     QCOMPARE(m_instrument.commands, strings({"R30310000", "R30320000"}));
     QCOMPARE(tables().kunden_id, 1);
@@ -163,7 +165,7 @@ void TestCustomerRecords::fourAnswerRecordCutShort()
 void TestCustomerRecords::nx41ModeChoosesTheFourAnswerForm()
 {
     m_state.bs_plus = false;
-    xziv_xtractKunde(0, m_instrument.transaction(), true, m_state, tables());
+    xziv_xtractKunde(0, m_instrument.transaction(), true, m_state, tables(), m_cancel);
     QVERIFY(m_state.bs_plus);
     QCOMPARE(m_instrument.commands, strings({"R30310000"}));
 }
@@ -175,7 +177,7 @@ void TestCustomerRecords::shortRecord()
         QStringLiteral("Schmidt Anna            ") + QStringLiteral("rest");
     tables().kunden_id = 17;
 
-    QVERIFY(xziv_xtractKunde(4, m_instrument.transaction(), false, m_state, tables()));
+    QVERIFY(xziv_xtractKunde(4, m_instrument.transaction(), false, m_state, tables(), m_cancel));
 
     QCOMPARE(m_instrument.commands, strings({"R30300004"}));
     QCOMPARE(storedRows(tables().TableKin, {"ID", "KndNr", "ANr", "KName", "AName", "Flags"}),
@@ -189,7 +191,7 @@ void TestCustomerRecords::shortRecord()
 void TestCustomerRecords::shortRecordWithoutAnswer()
 {
     m_state.kundetab[2] = tkunde{QStringLiteral("OLD"), QStringLiteral("05"), {}, 3, 0};
-    QVERIFY(!xziv_xtractKunde(2, m_instrument.transaction(), false, m_state, tables()));
+    QVERIFY(!xziv_xtractKunde(2, m_instrument.transaction(), false, m_state, tables(), m_cancel));
     QCOMPARE(m_instrument.commands, strings({"R30300002"}));
     QCOMPARE(tables().TableKin.rowCount(), 0);
     // The entry of an earlier fetch does not stand for this record.
@@ -203,7 +205,7 @@ void TestCustomerRecords::textsTakeTheStoredForm()
     // "Ł" has no place in Windows-1252: the row holds "?", and so does the
     // index the measurements compare with.
     m_instrument.answers[QStringLiteral("R30300000")] = QStringLiteral("KŁ1             00Zoë");
-    QVERIFY(xziv_xtractKunde(0, m_instrument.transaction(), false, m_state, tables()));
+    QVERIFY(xziv_xtractKunde(0, m_instrument.transaction(), false, m_state, tables(), m_cancel));
     QCOMPARE(storedRows(tables().TableKin, {"KndNr", "ANr", "KName"}), strings({"K?1|01|Zoë"}));
     QCOMPARE(m_state.kundetab[0].kndnr, QStringLiteral("K?1"));
 }
@@ -212,7 +214,7 @@ void TestCustomerRecords::recordBeyondTheIndexGrowsIt()
 {
     QCOMPARE(m_state.kundetab.size(), std::size_t(1001));
     m_instrument.answers[QStringLiteral("R30301500")] = QStringLiteral("K-1500          12");
-    QVERIFY(xziv_xtractKunde(1500, m_instrument.transaction(), false, m_state, tables()));
+    QVERIFY(xziv_xtractKunde(1500, m_instrument.transaction(), false, m_state, tables(), m_cancel));
     QCOMPARE(m_state.kundetab.size(), std::size_t(1501));
     QCOMPARE(m_state.kundetab[1500].kndnr, QStringLiteral("K-1500"));
     QCOMPARE(m_state.kundetab[1500].anr, QStringLiteral("12"));
@@ -220,11 +222,11 @@ void TestCustomerRecords::recordBeyondTheIndexGrowsIt()
 
 void TestCustomerRecords::nothingDuringShutdown()
 {
-    m_state.bShutdown = true;
+    m_cancel.request();
     m_state.bs_plus = true;
-    QVERIFY(!xziv_xtractKunde(0, m_instrument.transaction(), true, m_state, tables()));
-    m_state.bShutdown = false;
-    QVERIFY(!xziv_xtractKunde(-1, m_instrument.transaction(), true, m_state, tables()));
+    QVERIFY(!xziv_xtractKunde(0, m_instrument.transaction(), true, m_state, tables(), m_cancel));
+    m_cancel.clear();
+    QVERIFY(!xziv_xtractKunde(-1, m_instrument.transaction(), true, m_state, tables(), m_cancel));
     QVERIFY(m_instrument.commands.isEmpty());
     QCOMPARE(tables().kunden_id, 0);
     QCOMPARE(tables().TableKin.rowCount(), 0);
@@ -258,7 +260,7 @@ void TestCustomerRecords::testerWithoutAnswer()
     QCOMPARE(rowCount(pruefer), 1);
     pruefer.first();
     for (const char* name : {"Nr", "Name", "Strasse", "PLZ", "Ort", "Tel"})
-        QCOMPARE(pruefer.field(QLatin1StringView(name)).asText(), QString());
+        QCOMPARE(fluxport::test::fieldNamed(pruefer, QLatin1StringView(name)).asText(), QString());
     QCOMPARE(m_state.pruefertab[0].nr, QString());
     QCOMPARE(m_state.prueferzahl, 1);
 }
@@ -282,7 +284,7 @@ void TestCustomerRecords::fuelTable()
     m_instrument.answers[QStringLiteral("R40102")] = QStringLiteral("2;y; Heizöl EL ;15,4");
     m_state.br[5].name = QStringLiteral("kept");
 
-    QVERIFY(xziv_read_fuel(m_instrument.transaction(), m_state, status));
+    QVERIFY(xziv_read_fuel(m_instrument.transaction(), m_state, status, m_cancel));
 
     QCOMPARE(m_instrument.commands, strings({"R402", "R40101", "R40102"}));
     QCOMPARE(status.texts, strings({"Brennstoffe 1", "Brennstoffe 2"}));
@@ -304,7 +306,7 @@ void TestCustomerRecords::fuelTableOfTwentyReadsSixteen()
     for (int k = 1; k <= 20; ++k)
         m_instrument.answers[QStringLiteral("R401%1").arg(k, 2, 10, QLatin1Char('0'))] =
             QStringLiteral("%1;;F%1").arg(k);
-    QVERIFY(xziv_read_fuel(m_instrument.transaction(), m_state, status));
+    QVERIFY(xziv_read_fuel(m_instrument.transaction(), m_state, status, m_cancel));
     QCOMPARE(m_state.brncount, 16);
     QCOMPARE(m_instrument.commands.size(), 17);
     QCOMPARE(m_instrument.commands.first(), QStringLiteral("R402"));
@@ -320,7 +322,7 @@ void TestCustomerRecords::fuelTableFailures()
     m_state.br[0].name = QStringLiteral("old");
 
     // No answer to the count: nothing changes.
-    QVERIFY(xziv_read_fuel(m_instrument.transaction(), m_state, status));
+    QVERIFY(xziv_read_fuel(m_instrument.transaction(), m_state, status, m_cancel));
     QCOMPARE(m_instrument.commands, strings({"R402"}));
     QCOMPARE(m_state.brncount, 3);
     QCOMPARE(m_state.br[0].name, QStringLiteral("old"));
@@ -331,7 +333,7 @@ void TestCustomerRecords::fuelTableFailures()
     m_instrument.answers[QStringLiteral("R40101")] = QStringLiteral("1;;A");
     m_instrument.answers[QStringLiteral("R40102")] = QStringLiteral("2;;B");
     m_state.br[2].name = QStringLiteral("third");
-    QVERIFY(xziv_read_fuel(m_instrument.transaction(), m_state, status));
+    QVERIFY(xziv_read_fuel(m_instrument.transaction(), m_state, status, m_cancel));
     QCOMPARE(m_instrument.commands, strings({"R402", "R40101", "R40102", "R40103"}));
     QCOMPARE(m_state.brncount, 5);
     QCOMPARE(m_state.br[1].name, QStringLiteral("B"));
@@ -340,7 +342,7 @@ void TestCustomerRecords::fuelTableFailures()
     // A negative count reads nothing.
     m_instrument = ScriptedInstrument{};
     m_instrument.answers[QStringLiteral("R402")] = QStringLiteral("-3;");
-    QVERIFY(xziv_read_fuel(m_instrument.transaction(), m_state, status));
+    QVERIFY(xziv_read_fuel(m_instrument.transaction(), m_state, status, m_cancel));
     QCOMPARE(m_instrument.commands, strings({"R402"}));
     QCOMPARE(m_state.brncount, 0);
 }
@@ -348,9 +350,9 @@ void TestCustomerRecords::fuelTableFailures()
 void TestCustomerRecords::fuelTableDuringShutdown()
 {
     fluxport::common::NullStatusSink status;
-    m_state.bShutdown = true;
+    m_cancel.request();
     m_instrument.answers[QStringLiteral("R402")] = QStringLiteral("1;");
-    QVERIFY(!xziv_read_fuel(m_instrument.transaction(), m_state, status));
+    QVERIFY(!xziv_read_fuel(m_instrument.transaction(), m_state, status, m_cancel));
     QVERIFY(m_instrument.commands.isEmpty());
 }
 

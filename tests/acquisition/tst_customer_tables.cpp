@@ -4,6 +4,7 @@
 // customer index.
 #include "FetchTestSupport.h"
 #include "acquisition/CustomerTables.h"
+#include "support/FieldNamed.h"
 #include "support/TestMain.h"
 
 #include <QTest>
@@ -32,7 +33,7 @@ private slots:
 private:
     void addKundenin(qint32 id, const char* kndnr, const char* anr,
                      std::initializer_list<std::pair<const char*, const char*>> more = {});
-    void make() { xziv_make_kunden_anlagen_tabelle(m_state, m_lists, tables()); }
+    void make() { xziv_make_kunden_anlagen_tabelle(m_state, m_lists, tables(), m_cancel); }
     QStringList kunden() { return storedRows(tables().TableKunden, {"KID", "Kundennr", "Name1"}); }
     QStringList anlagen()
     {
@@ -42,6 +43,7 @@ private:
 
     std::unique_ptr<TempStore> m_store;
     XzivState m_state;
+    fluxport::common::CancelRequest m_cancel;
     CustomerLists m_lists;
 };
 
@@ -62,13 +64,13 @@ void TestCustomerTables::addKundenin(
     qint32 id, const char* kndnr, const char* anr,
     std::initializer_list<std::pair<const char*, const char*>> more)
 {
-    store::Table& kin = tables().TableKin;
+    auto& kin = tables().TableKin;
     kin.append();
-    kin.field(u"ID").setInteger(id);
-    kin.field(u"KndNr").setText(QString::fromUtf8(kndnr));
-    kin.field(u"ANr").setText(QString::fromUtf8(anr));
+    kin.field(store::schema::Kundenin::ID).setInteger(id);
+    kin.field(store::schema::Kundenin::KndNr).setText(QString::fromUtf8(kndnr));
+    kin.field(store::schema::Kundenin::ANr).setText(QString::fromUtf8(anr));
     for (const auto& [name, value] : more)
-        kin.field(QLatin1StringView(name)).setText(QString::fromUtf8(value));
+        fluxport::test::fieldNamed(kin, QLatin1StringView(name)).setText(QString::fromUtf8(value));
     kin.post();
 }
 
@@ -205,7 +207,7 @@ void TestCustomerTables::fuelOfAReappearingCustomer()
 void TestCustomerTables::nothingDuringShutdown()
 {
     addKundenin(1, "K1", "01");
-    m_state.bShutdown = true;
+    m_cancel.request();
     make();
     QCOMPARE(tables().TableKunden.rowCount(), 0);
     QCOMPARE(tables().TableAnlagen.rowCount(), 0);

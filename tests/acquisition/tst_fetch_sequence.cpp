@@ -6,6 +6,7 @@
 #include "FetchTestSupport.h"
 #include "acquisition/FetchExport.h"
 #include "acquisition/FetchSequence.h"
+#include "acquisition/store/SqliteDatabase.h"
 #include "acquisition/store/StoreError.h"
 #include "common/DiagnosticLog.h"
 #include "common/InstrumentCodes.h"
@@ -25,9 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace fluxport;
@@ -157,7 +155,9 @@ struct Rig
     RecordingExport exporter{state};
     RecordingStatus status;
     common::InstrumentCodes codes = common::InstrumentCodes::defaults();
-    FetchSequence fetch{link, *store.tables, state, builder, reader, exporter, status, log, codes};
+    common::CancelRequest cancel;
+    FetchSequence fetch{link,     *store.tables, state, builder, reader,
+                        exporter, status,        log,   codes,   cancel};
     QTemporaryDir out;
 
     bool attach(const sim::Profile& profile)
@@ -179,7 +179,7 @@ struct Rig
 
     bool make(QString& error, bool onlyInfo = false, const QString& inFile = {})
     {
-        return fetch.xziv_make(out.path() + u'/', inFile, error, onlyInfo, false, false);
+        return fetch.xziv_make(out.path() + u'/', inFile, error, onlyInfo);
     }
 
     QStringList wire() const { return instrument->wireLog(); }
@@ -436,11 +436,11 @@ void TestFetchSequence::fetchWithTheExport()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
-    zivexport::CustomerExport exporter(rig.tables(), rig.state, rig.builder);
+    zivexport::CustomerExport exporter(rig.tables(), rig.state, rig.builder, rig.cancel);
     FetchSequence fetch(rig.link, rig.tables(), rig.state, rig.builder, rig.reader, exporter,
-                        rig.status, rig.log, rig.codes);
+                        rig.status, rig.log, rig.codes, rig.cancel);
     QString error;
-    QVERIFY(fetch.xziv_make(rig.out.path(), {}, error, false, false, false));
+    QVERIFY(fetch.xziv_make(rig.out.path(), {}, error, false));
     const QString doc = rig.document();
     // The counts follow the capacities inside Instrument, and the customers
     // follow Instrument: the two of the instrument and one more for the
@@ -560,8 +560,8 @@ void TestFetchSequence::zividCannotBeCreated()
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
     QString error;
-    QVERIFY(rig.fetch.xziv_make(rig.out.filePath(QStringLiteral("no/such/folder/")), {}, error,
-                                true, false, false));
+    QVERIFY(
+        rig.fetch.xziv_make(rig.out.filePath(QStringLiteral("no/such/folder/")), {}, error, true));
     // Without the file the identifier is not asked for.
     QCOMPARE(rig.wire(),
              commands({{"R001", "R001", "R007", "R004", "R301"}, {"R30600000", "R30600001"}}));
@@ -604,7 +604,7 @@ void TestFetchSequence::shutdownDuringTheFetch()
     QObject::connect(rig.instrument.get(), &sim::Instrument::commandReceived,
                      [&rig](const QString& line) {
                          if (line == u"R30310001")
-                             rig.state.bShutdown = true;
+                             rig.cancel.request();
                      });
     QString error;
     QVERIFY(!rig.make(error));
@@ -705,11 +705,10 @@ void TestFetchSequence::storeFailureRollsThePhaseBack()
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
     {
         // The store refuses the second customer record.
-        QSqlQuery q(QSqlDatabase::database(rig.tables().TmpDB.connectionName()));
-        QVERIFY2(
-            q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Kundenin WHEN NEW.ID = 1 "
-                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END")),
-            qPrintable(q.lastError().text()));
+        rig.tables().TmpDB.connection().exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Kundenin WHEN NEW.ID = 1 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+            QStringLiteral("trigger"));
     }
     QString error;
     QVERIFY_THROWS_EXCEPTION(store::StoreError, rig.make(error));

@@ -46,7 +46,14 @@ public:
         error_text.clear();
         return true;
     };
+    // How the customer document is judged; default: ready, nothing to write.
+    std::function<zivimport::DocumentCheck(const QString& file)> check = [](const QString&) {
+        zivimport::DocumentCheck ready;
+        ready.ready = true;
+        return ready;
+    };
     // What the send does; default: writes "STATE_OK" into the result file.
+    // False: the send failed ("Kommunikationsfehler 3 mit Geraet!").
     std::function<bool(const QString& file, const QString& result)> read =
         [](const QString&, const QString& result) {
             return writeMarker(result, QStringLiteral("STATE_OK"));
@@ -55,7 +62,8 @@ public:
     QString problem;
 
     QList<MakeCall> makeCalls;
-    QStringList calls; // "make", "write <name>", "failure <name>|<txt>|<only_info>", ...
+    QStringList calls;  // "make", "write <name>", "failure <name>|<txt>|<only_info>", ...
+    QStringList checks; // the documents judged, in order
 
     QString storeProblem() const override { return problem; }
     bool xziv_make(const QString& path, const QString& in_file, QString& error_text,
@@ -84,10 +92,21 @@ public:
                                err_text);
     }
     void xziv_clear_device_info() override { calls.append(QStringLiteral("clear")); }
-    bool xziv_read(const QString& fileName, const QString& resultFile) override
+    zivimport::DocumentCheck checkSendDocument(const QString& fileName) override
+    {
+        checks.append(fileName);
+        return check(fileName);
+    }
+    zivimport::TransferResult sendCheckedDocument(const QString& fileName,
+                                                  const QString& resultFile) override
     {
         calls.append(QStringLiteral("read %1|%2").arg(fileName, resultFile));
-        return read(fileName, resultFile);
+        zivimport::TransferResult result;
+        result.stateOk = read(fileName, resultFile);
+        if (!result.stateOk)
+            result.errorText = QStringLiteral("Kommunikationsfehler 3 mit Geraet!");
+        result.documentWritten = QFile::exists(resultFile);
+        return result;
     }
     bool bShutdown() const override { return shutdown; }
     void setShutdown(bool on) override { shutdown = on; }

@@ -25,6 +25,7 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton;
+        QString details; // the text behind the "Details" button
     };
 
     explicit ModalAnswerer(int deadlineMs = 60000)
@@ -64,7 +65,8 @@ private:
             box->defaultButton()
                 ? box->standardButton(static_cast<QAbstractButton*>(box->defaultButton()))
                 : QMessageBox::NoButton;
-        m_boxes.append({box->icon(), box->text(), box->standardButtons(), defaultButton});
+        m_boxes.append(
+            {box->icon(), box->text(), box->standardButtons(), defaultButton, box->detailedText()});
         QMessageBox::StandardButton answer = QMessageBox::NoButton;
         if (!m_answers.empty()) {
             answer = m_answers.front();

@@ -5,10 +5,14 @@
 // FLUXPORT_BIN_DIR, which the test helper sets.
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace fluxport::app::testing {
 
@@ -77,13 +81,12 @@ struct ConsoleRun
     QString err;
 };
 
-// Runs build/bin/fluxport with `arguments`; the settings live under
-// `configHome` and the scratch store in `runtimeDir` (both private to the
-// test case, so parallel test runs never share a store).
-inline ConsoleRun runConsole(const QStringList& arguments, const QString& configHome,
-                             const QString& runtimeDir)
+// Starts build/bin/fluxport with `arguments` in `process`; the settings live
+// under `configHome` and the scratch store in `runtimeDir` (both private to
+// the test case, so parallel test runs never share a store).
+inline void startConsole(QProcess& process, const QStringList& arguments, const QString& configHome,
+                         const QString& runtimeDir)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
@@ -91,6 +94,14 @@ inline ConsoleRun runConsole(const QStringList& arguments, const QString& config
     env.remove(QStringLiteral("FLUXPORT_PROTOCOL"));
     process.setProcessEnvironment(env);
     process.start(binary(QStringLiteral("fluxport")), arguments);
+}
+
+// Runs build/bin/fluxport with `arguments` to its end (see startConsole).
+inline ConsoleRun runConsole(const QStringList& arguments, const QString& configHome,
+                             const QString& runtimeDir)
+{
+    QProcess process;
+    startConsole(process, arguments, configHome, runtimeDir);
     ConsoleRun run;
     if (!process.waitForFinished(180000)) {
         process.kill();
@@ -104,5 +115,53 @@ inline ConsoleRun runConsole(const QStringList& arguments, const QString& config
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
+
+// One test case's folder for console runs: the settings under config/, the
+// scratch store under runtime/ (closed to others, as the store demands),
+// the files of the case beside them.
+class ConsoleScratch
+{
+public:
+    ConsoleScratch()
+    {
+        m_ok =
+            m_dir.isValid() && QDir().mkpath(runtimeDir()) &&
+            QFile::setPermissions(runtimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner);
+    }
+
+    bool isValid() const { return m_ok; }
+    QString root() const { return m_dir.path(); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString configHome() const { return path(QStringLiteral("config")); }
+    QString runtimeDir() const { return path(QStringLiteral("runtime")); }
+
+    ConsoleRun run(const QStringList& arguments) const
+    {
+        return runConsole(arguments, configHome(), runtimeDir());
+    }
+    void start(QProcess& process, const QStringList& arguments) const
+    {
+        startConsole(process, arguments, configHome(), runtimeDir());
+    }
+
+    // The window's settings as the console tool sees them ("-1": none).
+    QString setting(const QString& name) const
+    {
+        QSettings s(settingsFile(), QSettings::IniFormat);
+        return s.value(name, QStringLiteral("-1")).toString();
+    }
+    void setSetting(const QString& name, const QString& value) const
+    {
+        QSettings s(settingsFile(), QSettings::IniFormat);
+        s.setValue(name, value);
+    }
+
+private:
+    QString settingsFile() const { return configHome() + QStringLiteral("/VKM/FLUXPORTXML.conf"); }
+
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
 
 } // namespace fluxport::app::testing

@@ -364,8 +364,9 @@ private slots:
         QCOMPARE(m_standin.wireLog(kAnalyser),
                  QStringList{u"OPENBTTDA"_s} +
                      sendWire.mid(0, sendWire.indexOf(u"W271828182"_s) + 1));
-        // A send by button tells its outcome by the result document alone.
-        QCOMPARE(t.rig.recorder.texts(Kind::Error), QStringList{});
+        // The failed send ends with its error box, as a failed fetch does.
+        QCOMPARE(t.rig.recorder.texts(Kind::Error),
+                 QStringList{u"Kommunikationsfehler 3 mit Geraet!"_s});
     }
 
     // The first analyser found was never paired: the daemon refuses the

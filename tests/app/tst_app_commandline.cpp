@@ -1,9 +1,11 @@
 // The command line: the job grammar (-R, -I, -S at any position, any letter
-// case, files at positions 2 and 3), the "--" options that may stand anywhere
-// and the line they name, and what evaluating the grammar stores.
+// case, files at positions 2 and 3), the console tool's stricter reading of
+// it, the "--" options that may stand anywhere and the line they name, and
+// what evaluating the grammar stores.
 
 #include "app/core/AutoCommand.h"
 #include "app/core/CommandLine.h"
+#include "app/core/ConsoleArguments.h"
 #include "app/core/JobState.h"
 #include "app/core/Jobs.h"
 #include "app/core/TransferFiles.h"
@@ -88,6 +90,50 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(summary(evaluateAuto(arguments)), expected);
         QCOMPARE(hasJobOption(arguments), !expected.isEmpty());
+    }
+
+    // The console tool's stricter reading of the same job arguments: what a
+    // valid line sets up (the window's fields), or why it is refused.
+    void consoleGrammar_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected"); // summary, or "error: " + the errors
+        QTest::newRow("fetch") << QStringList{u"-R"_s, u"info.xml"_s, u"out.xml"_s}
+                               << u"von=out.xml tid=info.xml read"_s;
+        QTest::newRow("fetch lower case, no info file")
+            << QStringList{u"-r"_s, u""_s, u"out.xml"_s} << u"von=out.xml tid= read"_s;
+        QTest::newRow("identity") << QStringList{u"-I"_s, u"inst.xml"_s, u"out.xml"_s}
+                                  << u"only_info info=inst.xml von=out.xml read"_s;
+        QTest::newRow("send") << QStringList{u"-S"_s, u"kunden.xml"_s, u"result.xml"_s}
+                              << u"zum=kunden.xml err=result.xml send"_s;
+        QTest::newRow("send file only")
+            << QStringList{u"-s"_s, u"kunden.xml"_s} << u"zum=kunden.xml err= send"_s;
+        QTest::newRow("send, empty result file")
+            << QStringList{u"-S"_s, u"kunden.xml"_s, u""_s} << u"zum=kunden.xml err= send"_s;
+        QTest::newRow("nothing") << QStringList{} << u"error: no job given (-R, -I or -S)"_s;
+        QTest::newRow("option not first")
+            << QStringList{u"x"_s, u"kunden.xml"_s, u"-S"_s}
+            << u"error: the job option -S must be the first argument"_s;
+        QTest::newRow("fetch alone") << QStringList{u"-R"_s}
+                                     << u"error: -R: the transmission-info file is missing|"
+                                        "-R: the fetch file is missing"_s;
+        QTest::newRow("identity, empty files")
+            << QStringList{u"-i"_s, u""_s, u""_s}
+            << u"error: -I: the instrument-info file is empty|-I: the fetch file is empty"_s;
+        QTest::newRow("fetch and send") << QStringList{u"-R"_s, u"a"_s, u"b"_s, u"-S"_s}
+                                        << u"error: unexpected argument \"-S\""_s;
+        QTest::newRow("send, empty document")
+            << QStringList{u"-S"_s, u""_s} << u"error: -S: the customer document is empty"_s;
+    }
+    void consoleGrammar()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        const ConsoleJob job = parseConsoleJob(arguments);
+        if (job.errors.isEmpty())
+            QCOMPARE(summary(job.request), expected);
+        else
+            QCOMPARE(u"error: "_s + job.errors.join(u'|'), expected);
     }
 
     void longOptions_data()

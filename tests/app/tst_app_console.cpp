@@ -6,6 +6,7 @@
 #include "SimProcess.h"
 #include "ZivDocumentProbe.h"
 #include "app/core/ConsoleTool.h"
+#include "common/Version.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ QStringList fileLines(const QString& name)
 // two fireplaces and one with one.
 const QByteArray kCustomerDocument =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<ZIVCustomerData xmlns=\"urn:ZIV-schema\" TransmissionId=\"TX-4711\">\n"
+    "<PcToInstrument xmlns=\"urn:ZIV-schema\" TransmissionId=\"TX-4711\">\n"
     " <Version>3.00</Version>\n"
     " <Instrument><Manufacturer>VKM</Manufacturer><Type>NX41</Type>"
     "<SerialNumber>2021030042</SerialNumber></Instrument>\n"
@@ -62,7 +63,7 @@ const QByteArray kCustomerDocument =
     "  <Address><Name>Bernd Muster</Name></Address>\n"
     "  <Fireplace FireplaceNumber=\"1\"/>\n"
     " </Customer>\n"
-    "</ZIVCustomerData>\n";
+    "</PcToInstrument>\n";
 
 } // namespace
 
@@ -120,8 +121,12 @@ private slots:
             << u"fluxport: --protocol: unknown protocol \"nx99\" (nx41 or legacy)\n"_s;
         QTest::newRow("unknown option") << QStringList{u"--verbose"_s, u"-R"_s} << 2 << u""_s
                                         << u"fluxport: unknown option --verbose\n"_s;
-        QTest::newRow("version") << QStringList{u"--version"_s} << 0 << u"fluxport 2.1,001\n"_s
-                                 << u""_s;
+        // The release number; the documents keep their own version text.
+        QTest::newRow("version") << QStringList{u"--version"_s} << 0
+                                 << u"fluxport "_s + common::programVersion() + u"\n"_s << u""_s;
+        QTest::newRow("-V") << QStringList{u"-V"_s} << 0
+                            << u"fluxport "_s + common::programVersion() + u"\n"_s << u""_s;
+        QTest::newRow("-h") << QStringList{u"-h"_s} << 0 << u"fluxport - fetch the data"_s << u""_s;
         QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"fluxport - fetch the data"_s
                               << u""_s;
     }
@@ -261,6 +266,7 @@ private slots:
         const ConsoleRun r = run({u"-S"_s, doc, result, u"--port"_s, sim.device()});
 
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.err, QString());
         const ZivDocumentProbe res = ZivDocumentProbe::read(result);
         QVERIFY2(res.ok, qPrintable(res.error));
         QCOMPARE(res.root, u"TransmissionResult"_s);
@@ -286,28 +292,40 @@ private slots:
         QVERIFY(records.at(8).startsWith(u"W3031  0\\K-002 "_s));
     }
 
-    // With only the send file the names come from the settings and the
-    // result goes next to the send file.
-    void sendWithDefaultResult()
+    // With only the customer document that document is sent, not the one of
+    // an earlier run, and the result goes next to it.
+    void sendWithDocumentOnly()
     {
         SimProcess sim;
         QString why;
         QVERIFY2(sim.start(&why), qPrintable(why));
-        const QString doc = path(u"kunden.xml"_s);
-        QFile file(doc);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(kCustomerDocument);
-        file.close();
+        QVERIFY(QDir().mkpath(path(u"old"_s)));
+        QVERIFY(QDir().mkpath(path(u"new"_s)));
+        const QString oldDoc = path(u"old/kunden.xml"_s);
+        const QString newDoc = path(u"new/kunden.xml"_s);
+        for (const QString& name : {oldDoc, newDoc}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QByteArray document = kCustomerDocument;
+            if (name == newDoc)
+                document.replace("TX-4711", "TX-NEW");
+            file.write(document);
+        }
         {
             QSettings s(configHome() + u"/VKM/FLUXPORTXML.conf"_s, QSettings::IniFormat);
-            s.setValue(u"ZUM"_s, doc);
+            s.setValue(u"ZUM"_s, oldDoc);
         }
 
-        const ConsoleRun r = run({u"-s"_s, u"ignored.xml"_s, u"--port"_s, sim.device()});
+        const ConsoleRun r = run({u"-s"_s, newDoc, u"--port"_s, sim.device()});
 
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        const ZivDocumentProbe res = ZivDocumentProbe::read(path(u"TransmissionResult.xml"_s));
+        QCOMPARE(r.err, QString());
+        const ZivDocumentProbe res = ZivDocumentProbe::read(path(u"new/TransmissionResult.xml"_s));
+        QVERIFY2(res.ok, qPrintable(res.error));
+        QCOMPARE(res.rootAttributes.value(u"TransmissionId"_s), u"TX-NEW"_s);
         QCOMPARE(res.text(u"/TransmissionResult/TransmissionState"_s), u"STATE_OK"_s);
+        QVERIFY(!QFile::exists(path(u"old/TransmissionResult.xml"_s)));
+        QCOMPARE(setting(u"ZUM"_s), newDoc);
     }
 
     // A simulator silent from the start: the fetch fails with exit status 1
@@ -353,6 +371,9 @@ private slots:
         QCOMPARE(res.text(u"/TransmissionResult/TransmissionState"_s), u"STATE_ERROR"_s);
         QCOMPARE(res.text(u"/TransmissionResult/ErrorText"_s),
                  u"Kommunikationsfehler 3 mit Geraet!"_s);
+        // The job ends with an error, not with the time-out notice alone.
+        QVERIFY2(r.err.endsWith(u"Fehler: Kommunikationsfehler 3 mit Geraet!\n"_s),
+                 qPrintable(r.err));
     }
 
     void missingSendFile()
@@ -377,7 +398,11 @@ private slots:
         const ConsoleRun r = run({u"-R"_s, u""_s, fetchFile, u"--port"_s, u"/dev/null"_s});
 
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.err, u"Fehler: Kann Datei: "_s + fetchFile + u" nicht erzeugen!\n"_s);
+        // The message as always, then the system's reason.
+        QVERIFY2(r.err.startsWith(u"Fehler: Kann Datei: "_s + fetchFile +
+                                  u" nicht erzeugen!\nDetails: "_s + fetchFile + u": "_s),
+                 qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), 2);
         QVERIFY(!QFile::exists(fetchFile));
     }
 };

@@ -106,13 +106,16 @@ private slots:
     void fetchFileThatCannotBeCreated_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("missing folder") << u"nowhere/fetch.xml"_s;
-        QTest::newRow("missing setting") << u"-1"_s;
-        QTest::newRow("empty") << QString();
+        QTest::addColumn<QString>("details"); // how the details begin
+        QTest::newRow("missing folder")
+            << u"nowhere/fetch.xml"_s << u"nowhere/fetch.xml: "_s; // + the system's reason
+        QTest::newRow("missing setting") << u"-1"_s << u"Es ist kein Dateiname angegeben."_s;
+        QTest::newRow("empty") << QString() << u"Es ist kein Dateiname angegeben."_s;
     }
     void fetchFileThatCannotBeCreated()
     {
         QFETCH(QString, name);
+        QFETCH(QString, details);
         Rig r;
         r.files.setFetchFile(name);
 
@@ -122,6 +125,9 @@ private slots:
         QCOMPARE(outcome.document, QString());
         QCOMPARE(r.messages.texts(Kind::Error),
                  QStringList{u"Kann Datei: "_s + name + u" nicht erzeugen!"_s});
+        QCOMPARE(r.messages.errorDetails().size(), 1);
+        QVERIFY2(r.messages.errorDetails().first().startsWith(details),
+                 qPrintable(r.messages.errorDetails().first()));
         QVERIFY(r.xziv.calls.isEmpty());
         QVERIFY(r.status.statuses.isEmpty());
         QVERIFY(QDir(m_dir->path()).isEmpty());
@@ -295,6 +301,7 @@ private slots:
         QCOMPARE(r.xziv.calls,
                  (QStringList{u"clear"_s, u"result %1|0|Datei: %2 nicht gefunden!"_s.arg(
                                               path(u"res.xml"_s), send)}));
+        QCOMPARE(r.status.statuses, QStringList{u"Fehler"_s});
     }
 
     // The result file derived by the first send stays for the run.
@@ -322,7 +329,9 @@ private slots:
         const QString send = path(u"kunden.xml"_s);
         QVERIFY(writeMarker(send, u"<x/>"_s));
         r.files.setSendFile(send);
-        r.xziv.read = [](const QString&, const QString&) -> bool {
+        // The transfer got as far as showing its progress.
+        r.xziv.read = [&r](const QString&, const QString&) -> bool {
+            r.status.setStatus(u"Sende Anlage:7"_s);
             throw acquisition::store::StoreError(u"Tabelle Kunden: voll"_s);
         };
 
@@ -330,6 +339,8 @@ private slots:
 
         QVERIFY(!outcome.ok);
         QCOMPARE(r.messages.texts(Kind::Error), QStringList{u"Lesefehler "_s + send});
+        QCOMPARE(r.status.last(), u"Fehler"_s);
+        QCOMPARE(r.status.progress.last(), (QPair<int, int>{0, 0}));
     }
 
     void buttonsRefuseBluetoothNotReady()
@@ -387,17 +398,114 @@ private slots:
         QVERIFY(writeMarker(send, u"<x/>"_s));
         r.files.setSendFile(send);
         r.messages.queueAnswer(yes);
+        r.xziv.check = [](const QString&) {
+            zivimport::DocumentCheck ready;
+            ready.ready = true;
+            ready.counts = {2, 3};
+            return ready;
+        };
 
         const std::optional<JobOutcome> outcome = r.jobs.BTSendenClick();
 
+        // The document is read before the question, which names what will
+        // be written.
+        QCOMPARE(r.xziv.checks, QStringList{send});
         QCOMPARE(r.messages.texts(Kind::Question),
                  QStringList{u"Kundendaten zum Corvana Messgerät senden?\r"
                              u"ACHTUNG : KUNDENDATEN UND MESSDATEN im Gerät \r"
-                             u"werden vorher gelöscht!"_s});
+                             u"werden vorher gelöscht!\r"
+                             u"Zu senden: 2 Kunden mit 3 Anlagen."_s});
         QCOMPARE(outcome.has_value(), yes);
         QCOMPARE(r.xziv.calls.size(), yes ? 1 : 0);
         QCOMPARE(QFile::exists(path(u"TransmissionResult.xml"_s)), yes);
+        // Declined: the result file is still to be derived by the first send.
+        QCOMPARE(r.state.err_file.isEmpty(), !yes);
         QVERIFY(!r.state.bTransferInArbeit);
+    }
+
+    // A document that will not be sent is reported at once, by the button
+    // without a question, and nothing goes to the instrument.
+    void sendRefusesTheDocument_data()
+    {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("button") << true;
+        QTest::newRow("unattended") << false;
+    }
+    void sendRefusesTheDocument()
+    {
+        QFETCH(bool, button);
+        Rig r;
+        const QString send = path(u"seite.xml"_s);
+        QVERIFY(writeMarker(send, u"<html/>"_s));
+        r.files.setSendFile(send);
+        const QString refusal = u"Datei: "_s + send + u" ist kein Kundendokument (...)!"_s;
+        r.xziv.check = [&](const QString&) {
+            zivimport::DocumentCheck refused;
+            refused.refusal = refusal;
+            return refused;
+        };
+
+        const JobOutcome outcome = button ? r.jobs.BTSendenClick().value() : r.jobs.Senden();
+
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.document, path(u"TransmissionResult.xml"_s));
+        QCOMPARE(r.messages.texts(Kind::Question), QStringList());
+        QCOMPARE(r.messages.texts(Kind::Error), QStringList{refusal});
+        QCOMPARE(r.xziv.calls,
+                 QStringList{u"result %1|0|%2"_s.arg(path(u"TransmissionResult.xml"_s), refusal)});
+        QCOMPARE(r.state.err_file, path(u"TransmissionResult.xml"_s));
+    }
+
+    // A send that fails ends with an error box, never with a notice alone;
+    // when closing stopped it, whoever closed says so instead.
+    void sendFailureIsAnError_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("instrument silent") << false;
+        QTest::newRow("closing") << true;
+    }
+    void sendFailureIsAnError()
+    {
+        QFETCH(bool, closing);
+        Rig r;
+        const QString send = path(u"kunden.xml"_s);
+        QVERIFY(writeMarker(send, u"<x/>"_s));
+        r.files.setSendFile(send);
+        r.xziv.read = [&](const QString&, const QString& result) {
+            r.xziv.shutdown = closing;
+            return writeMarker(result, u"STATE_ERROR"_s) && false;
+        };
+
+        const JobOutcome outcome = r.jobs.Senden();
+
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.document, path(u"TransmissionResult.xml"_s));
+        QCOMPARE(r.messages.texts(Kind::Error),
+                 closing ? QStringList() : QStringList{u"Kommunikationsfehler 3 mit Geraet!"_s});
+    }
+
+    // A result file that is no regular file stops the send before the
+    // document is read.
+    void sendResultTargetRefused()
+    {
+        Rig r;
+        const QString send = path(u"kunden.xml"_s);
+        QVERIFY(writeMarker(send, u"<x/>"_s));
+        r.files.setSendFile(send);
+        QVERIFY(QDir(m_dir->path()).mkdir(u"TransmissionResult.xml"_s));
+
+        const JobOutcome outcome = r.jobs.Senden();
+
+        QVERIFY(!outcome.ok);
+        QVERIFY(outcome.document.isEmpty());
+        QCOMPARE(r.messages.texts(Kind::Error),
+                 QStringList{u"Kann Datei: "_s + path(u"TransmissionResult.xml"_s) +
+                             u" nicht erzeugen!"_s});
+        QCOMPARE(r.messages.errorDetails(),
+                 QStringList{path(u"TransmissionResult.xml"_s) +
+                             u" ist ein Ordner, keine gewöhnliche Datei."_s});
+        QVERIFY(r.xziv.checks.isEmpty());
+        QVERIFY(r.xziv.calls.isEmpty());
     }
 };
 

@@ -315,6 +315,58 @@ private slots:
         QCOMPARE(text(*w, "LabelStatus"), u"-"_s);
     }
 
+    // A document that is no customer document: the error box at once, no
+    // question, nothing sent, a result document that says why.
+    void sendRefusesAForeignDocument()
+    {
+        WindowRig rig;
+        rig.plugInstrument();
+        const QString send = rig.path(u"seite.xml"_s);
+        QFile file(send);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><body>hello</body></html>\n");
+        file.close();
+        rig.store(u"ZUM"_s, send);
+        auto w = rig.open();
+
+        QTest::mouseClick(control<QPushButton>(*w, "BTSenden"), Qt::LeftButton);
+
+        const QString text = u"Datei: "_s + send +
+                             u" ist kein Kundendokument (erwartet: PcToInstrument im Namensraum "
+                             "urn:ZIV-schema, gefunden: html ohne Namensraum)!"_s;
+        QCOMPARE(rig.recorder.texts(Kind::Question), QStringList());
+        QCOMPARE(rig.recorder.texts(Kind::Error), QStringList{text});
+        QVERIFY(rig.instrument->wireLog().isEmpty());
+        const ZivDocumentProbe doc = ZivDocumentProbe::read(rig.path(u"TransmissionResult.xml"_s));
+        QCOMPARE(doc.text(u"/TransmissionResult/TransmissionState"_s), u"STATE_ERROR"_s);
+        QCOMPARE(doc.text(u"/TransmissionResult/ErrorText"_s), text);
+    }
+
+    // A port that cannot be had: the error box keeps its text and tells the
+    // cause behind its "Details" button.
+    void portProblemInTheDetails()
+    {
+        WindowRig rig;
+        const QString device = rig.path(u"ttyNONE"_s);
+        rig.arguments = {u"--port"_s, device};
+        rig.store(u"VON"_s, rig.path(u"fetch.xml"_s));
+        auto w = rig.open(true);
+        control<QRadioButton>(*w, "radioUSB")->setChecked(true);
+        ModalAnswerer answerer;
+
+        QTest::mouseClick(control<QPushButton>(*w, "BTHolen"), Qt::LeftButton);
+
+        QCOMPARE(answerer.boxes().size(), 1);
+        const ModalAnswerer::Box box = answerer.boxes().at(0);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, u"1. 2.  Kommunikationsfehler 2 mit dem Messgerät!"_s);
+        QVERIFY2(box.details.startsWith(device + u": diese Schnittstelle gibt es nicht"_s),
+                 qPrintable(box.details));
+        QCOMPARE(ZivDocumentProbe::read(rig.path(u"fetch.xml"_s))
+                     .text(u"/InstrumentToPc/TransmissionState"_s),
+                 u"STATE_ERROR"_s);
+    }
+
     // The real question box: Yes is the default; No sends nothing and writes
     // nothing; Yes with a missing send file gives the error box and a failed
     // transmission result.
@@ -409,10 +461,10 @@ private slots:
         const QString send = rig.path(u"kunden.xml"_s);
         QFile file(send);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<?xml version=\"1.0\"?>\n<ZIVCustomerData xmlns=\"urn:ZIV-schema\" "
+        file.write("<?xml version=\"1.0\"?>\n<PcToInstrument xmlns=\"urn:ZIV-schema\" "
                    "TransmissionId=\"TX-1\"><Version>3.00</Version>"
                    "<Customer CustomerId=\"K-9\"><Address><Name>Klara Test</Name></Address>"
-                   "<Fireplace FireplaceNumber=\"1\"/></Customer></ZIVCustomerData>\n");
+                   "<Fireplace FireplaceNumber=\"1\"/></Customer></PcToInstrument>\n");
         file.close();
         rig.store(u"ZUM"_s, send);
         rig.recorder.queueAnswer(yes);
@@ -420,7 +472,12 @@ private slots:
 
         QTest::mouseClick(control<QPushButton>(*w, "BTSenden"), Qt::LeftButton);
 
-        QCOMPARE(rig.recorder.texts(Kind::Question).size(), 1);
+        // The question names what the send will write.
+        QCOMPARE(rig.recorder.texts(Kind::Question),
+                 QStringList{u"Kundendaten zum Corvana Messgerät senden?\r"
+                             u"ACHTUNG : KUNDENDATEN UND MESSDATEN im Gerät \r"
+                             u"werden vorher gelöscht!\r"
+                             u"Zu senden: 1 Kunde mit 1 Anlage."_s});
         QCOMPARE(rig.recorder.texts(Kind::Error), QStringList{});
         const QString result = rig.path(u"TransmissionResult.xml"_s);
         if (!yes) {

@@ -24,9 +24,11 @@ void TestCp1252::knownCharacters_data()
     QTest::newRow("euro") << "€" << QByteArray("\x80");
     QTest::newRow("quotes and dashes") << "„“–—" << QByteArray("\x84\x93\x96\x97");
     QTest::newRow("S caron, OE, Y diaeresis") << "ŠŒŸšœž" << QByteArray("\x8A\x8C\x9F\x9A\x9C\x9E");
-    QTest::newRow("degree") << "°C" << QByteArray("\xB0" "C");
-    QTest::newRow("nbsp and y diaeresis") << QString(QChar(0xA0)) + QChar(0xFF)
-                                          << QByteArray("\xA0\xFF");
+    QTest::newRow("degree") << "°C"
+                            << QByteArray("\xB0"
+                                          "C");
+    QTest::newRow("nbsp and y diaeresis")
+        << QString(QChar(0xA0)) + QChar(0xFF) << QByteArray("\xA0\xFF");
 }
 
 void TestCp1252::knownCharacters()
@@ -52,7 +54,8 @@ void TestCp1252::everyByteRoundTrips()
 
 void TestCp1252::unrepresentableBecomesQuestionMark()
 {
-    QCOMPARE(toCp1252(u"Łódź"), QByteArray("?\xF3" "d?"));
+    QCOMPARE(toCp1252(u"Łódź"), QByteArray("?\xF3"
+                                           "d?"));
     QCOMPARE(toCp1252(u"a\U0001F600b"), QByteArray("a?b")); // one '?' for a surrogate pair
     QCOMPARE(toCp1252(QString(QChar(0x0100))), QByteArray("?"));
     QCOMPARE(cp1252RoundTrip(u"Ölkessel € Ł"), QStringLiteral("Ölkessel € ?"));

@@ -60,13 +60,20 @@ void TestFuncs::intstr_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("zero");
-    QTest::newRow("7/3") << 7 << 3 << "  7" << "007";
-    QTest::newRow("never cut") << 1234 << 2 << "1234" << "1234";
-    QTest::newRow("42/5") << 42 << 5 << "   42" << "00042";
-    QTest::newRow("zeros in front of the sign") << -5 << 4 << "  -5" << "00-5";
-    QTest::newRow("0/2") << 0 << 2 << " 0" << "00";
-    QTest::newRow("width 0") << 123 << 0 << "123" << "123";
-    QTest::newRow("-1 as extension index") << -1 << 5 << "   -1" << "000-1";
+    QTest::newRow("7/3") << 7 << 3 << "  7"
+                         << "007";
+    QTest::newRow("never cut") << 1234 << 2 << "1234"
+                               << "1234";
+    QTest::newRow("42/5") << 42 << 5 << "   42"
+                          << "00042";
+    QTest::newRow("zeros in front of the sign") << -5 << 4 << "  -5"
+                                                << "00-5";
+    QTest::newRow("0/2") << 0 << 2 << " 0"
+                         << "00";
+    QTest::newRow("width 0") << 123 << 0 << "123"
+                             << "123";
+    QTest::newRow("-1 as extension index") << -1 << 5 << "   -1"
+                                           << "000-1";
     QTest::newRow("lowest") << std::numeric_limits<qint32>::min() << 0 << "-2147483648"
                             << "-2147483648";
 }
@@ -211,7 +218,8 @@ void TestFuncs::dateTexts()
     QCOMPARE(FormatDatumZeitmitMilisekunden(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2, 5))),
              QStringLiteral("07.03.2024_09:05:02:05"));
     const QString guid = GetGuid();
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}_\\d\\d:\\d\\d:\\d\\d:\\d{2,3}$"))
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}_\\d\\d:\\d\\d:\\d\\d:\\d{2,3}$"))
                  .match(guid)
                  .hasMatch(),
              qPrintable(guid));
@@ -231,11 +239,16 @@ void TestFuncs::posR_data()
     QTest::addColumn<QString>("sub");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pos");
-    QTest::newRow("last of two") << "ab" << "abcab" << 4;
-    QTest::newRow("absent") << "x" << "abc" << 0;
-    QTest::newRow("empty sub") << "" << "abc" << 0;
-    QTest::newRow("overlapping") << "aa" << "aaa" << 2;
-    QTest::newRow("path") << "/" << "/InstrumentToPc/Instrument" << 16;
+    QTest::newRow("last of two") << "ab"
+                                 << "abcab" << 4;
+    QTest::newRow("absent") << "x"
+                            << "abc" << 0;
+    QTest::newRow("empty sub") << ""
+                               << "abc" << 0;
+    QTest::newRow("overlapping") << "aa"
+                                 << "aaa" << 2;
+    QTest::newRow("path") << "/"
+                          << "/InstrumentToPc/Instrument" << 16;
 }
 
 void TestFuncs::posR()

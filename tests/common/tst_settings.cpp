@@ -105,7 +105,8 @@ void TestSettings::instrumentCodes()
 
     settings.write(QString::fromUtf16(kSettingServiceCode), QStringLiteral("123"));
     settings.write(QString::fromUtf16(kSettingUnlockCode), QStringLiteral("12345")); // too short
-    settings.write(QString::fromUtf16(kSettingClearCode), QStringLiteral("98765432x")); // not digits
+    settings.write(QString::fromUtf16(kSettingClearCode),
+                   QStringLiteral("98765432x")); // not digits
     const InstrumentCodes codes = InstrumentCodes::fromSettings(settings);
     QCOMPARE(codes.serviceCommand(), QStringLiteral("SERVICE123"));
     QCOMPARE(codes.unlockCode, defaults.unlockCode);

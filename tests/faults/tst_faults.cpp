@@ -121,7 +121,7 @@ QByteArray fetchFailureDocument(const QByteArray& errorText)
 // two fireplaces and one with one (three installations to send).
 const QByteArray kCustomerDocument =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<ZIVCustomerData xmlns=\"urn:ZIV-schema\" TransmissionId=\"TX-4711\">\n"
+    "<PcToInstrument xmlns=\"urn:ZIV-schema\" TransmissionId=\"TX-4711\">\n"
     " <Version>3.00</Version>\n"
     " <Instrument><Manufacturer>VKM</Manufacturer><Type>NX41</Type>"
     "<SerialNumber>2021030042</SerialNumber></Instrument>\n"
@@ -135,7 +135,7 @@ const QByteArray kCustomerDocument =
     "  <Address><Name>Bernd Muster</Name></Address>\n"
     "  <Fireplace FireplaceNumber=\"1\"/>\n"
     " </Customer>\n"
-    "</ZIVCustomerData>\n";
+    "</PcToInstrument>\n";
 
 // The send's result document; `state` and `errorText` as the job ends.
 QByteArray sendResultDocument(const QByteArray& state, const QByteArray& errorText)
@@ -392,8 +392,10 @@ void TestFaults::runSendCase()
     case Expect::RecordFailure:
         QFAIL("not a send outcome");
     }
+    // The notice of the missing answer, then the error that ends the job.
     if (static_cast<Fault>(fault) == Fault::Silence || static_cast<Fault>(fault) == Fault::Truncate)
-        QCOMPARE(r.err, u"Hinweis: Keine Antwort vom Messgerät\n"_s);
+        QCOMPARE(r.err, u"Hinweis: Keine Antwort vom Messgerät\n"
+                        u"Fehler: Kommunikationsfehler 3 mit Geraet!\n"_s);
     for (const QString& name : rig.jobFiles())
         QVERIFY2(name == u"kunden.xml"_s || name == u"result.xml"_s, qPrintable(name));
 }

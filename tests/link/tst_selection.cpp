@@ -6,6 +6,7 @@
 #include "common/DiagnosticLog.h"
 #include "common/MessageSink.h"
 #include "link/InstrumentLink.h"
+#include "link/PortListing.h"
 #include "support/TestMain.h"
 
 #include <QProcessEnvironment>
@@ -83,6 +84,11 @@ private slots:
     void overrideFromEnvironment_data();
     void overrideFromEnvironment();
     void protocolNames();
+    void chosenPort_data();
+    void chosenPort();
+    void usbSearchChoice_data();
+    void usbSearchChoice();
+    void portRows();
 };
 
 void TestSelection::getPortNum_data()
@@ -402,6 +408,126 @@ void TestSelection::protocolNames()
     QCOMPARE(protocolFromName(QStringLiteral("ka31")), std::optional<Protocol>());
     QCOMPARE(protocolName(Protocol::legacy), QStringLiteral("legacy"));
     QCOMPARE(protocolName(Protocol::nx41), QStringLiteral("nx41"));
+}
+
+// The port chosen by hand stands in only when the USB search finds no
+// adapter; a named line (--port) wins over both.
+void TestSelection::chosenPort_data()
+{
+    QTest::addColumn<QList<PortInfo>>("ports");
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<bool>("override");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<bool>("portOpen");
+    QTest::addColumn<bool>("tdaError");
+
+    const QString chosen = QStringLiteral("/dev/ttyACM0");
+    QTest::newRow("no adapter: the chosen port at its family's speed")
+        << QList<PortInfo>{plainPort(chosen)} << QStringList() << false << QStringList{chosen}
+        << 9600 << true << false;
+    QTest::newRow("adapter present: the adapter")
+        << QList<PortInfo>{plainPort(chosen), adapter(kUsb0, 0x8310)} << QStringList() << false
+        << QStringList{kUsb0} << 115200 << true << false;
+    QTest::newRow("adapter that cannot be opened: not the chosen port")
+        << QList<PortInfo>{adapter(kUsb0, 0x8310)} << QStringList{kUsb0} << false
+        << QStringList{kUsb0} << 115200 << false << true;
+    QTest::newRow("chosen port gone") << QList<PortInfo>{} << QStringList{chosen} << false
+                                      << QStringList{chosen} << 9600 << false << true;
+    QTest::newRow("named line wins")
+        << QList<PortInfo>{} << QStringList() << true << QStringList{QStringLiteral("/dev/pts/7")}
+        << 115200 << true << false;
+}
+
+void TestSelection::chosenPort()
+{
+    QFETCH(QList<PortInfo>, ports);
+    QFETCH(QStringList, refused);
+    QFETCH(bool, override);
+    QFETCH(QStringList, opened);
+    QFETCH(int, baud);
+    QFETCH(bool, portOpen);
+    QFETCH(bool, tdaError);
+
+    Rig rig;
+    rig.ports = ports;
+    for (const QString& name : refused)
+        rig.devices.refuseOpenOf(name);
+    rig.link.setChosenPort(PortOverride{QStringLiteral("/dev/ttyACM0"), Protocol::legacy});
+    if (override)
+        rig.link.setPortOverride(PortOverride{QStringLiteral("/dev/pts/7"), Protocol::nx41});
+    rig.link.OpenRs232();
+
+    QCOMPARE(rig.devices.requestedNames(), opened);
+    QCOMPARE(rig.link.Rs232().Baud, baud);
+    QCOMPARE(rig.link.Rs232().ComOpen, portOpen);
+    QCOMPARE(rig.link.TdaError(), tdaError);
+    QCOMPARE(rig.link.flag_nx41_modus(), portOpen && baud == 115200);
+    QVERIFY(rig.messages.entries().isEmpty());
+}
+
+void TestSelection::usbSearchChoice_data()
+{
+    QTest::addColumn<QList<PortInfo>>("ports");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<Protocol>("protocol");
+
+    QTest::newRow("8310 before 830F")
+        << QList<PortInfo>{adapter(kUsb1, 0x830F), adapter(kUsb0, 0x8310)} << kUsb0
+        << Protocol::nx41;
+    QTest::newRow("830F alone") << QList<PortInfo>{plainPort(kUsb0), adapter(kUsb1, 0x830F)}
+                                << kUsb1 << Protocol::legacy;
+    QTest::newRow("wrong serial number")
+        << QList<PortInfo>{adapter(kUsb0, 0x8310, QStringLiteral("0002"))} << QString()
+        << Protocol::nx41;
+    QTest::newRow("plain ports") << QList<PortInfo>{plainPort(kUsb0)} << QString()
+                                 << Protocol::nx41;
+}
+
+void TestSelection::usbSearchChoice()
+{
+    QFETCH(QList<PortInfo>, ports);
+    QFETCH(QString, location);
+    QFETCH(Protocol, protocol);
+    const std::optional<AdapterChoice> choice = link::usbSearchChoice(ports);
+    QCOMPARE(choice.has_value(), !location.isEmpty());
+    if (choice) {
+        QCOMPARE(choice->systemLocation, location);
+        QCOMPARE(choice->protocol, protocol);
+    }
+}
+
+void TestSelection::portRows()
+{
+    PortInfo serial = plainPort(QStringLiteral("/dev/ttyS0"));
+    PortInfo older = adapter(kUsb1, 0x830F);
+    older.description = QStringLiteral("CP2102 USB to UART Bridge Controller");
+    PortInfo other = adapter(kUsb0, 0x8310, QStringLiteral("0002"));
+    PortInfo unnamed;
+    unnamed.portName = QStringLiteral("ttyX");
+
+    const QList<PortRow> rows = link::portRows({serial, older, other, unnamed});
+
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.at(0).device, QStringLiteral("/dev/ttyS0"));
+    QVERIFY(rows.at(0).usbId.isEmpty());
+    QVERIFY(!rows.at(0).usbSearchChoice);
+    QVERIFY(!rows.at(0).adapterProtocol);
+
+    QCOMPARE(rows.at(1).device, kUsb1);
+    QCOMPARE(rows.at(1).description, QStringLiteral("CP2102 USB to UART Bridge Controller"));
+    QCOMPARE(rows.at(1).usbId, QStringLiteral("10C4:830F"));
+    QCOMPARE(rows.at(1).serialNumber, QStringLiteral("0001"));
+    QVERIFY(rows.at(1).usbSearchChoice);
+    QCOMPARE(rows.at(1).adapterProtocol, std::optional<Protocol>(Protocol::legacy));
+
+    // An analyser's ids with another serial number: its family is known,
+    // but the USB search passes it by.
+    QCOMPARE(rows.at(2).usbId, QStringLiteral("10C4:8310"));
+    QVERIFY(!rows.at(2).usbSearchChoice);
+    QCOMPARE(rows.at(2).adapterProtocol, std::optional<Protocol>(Protocol::nx41));
+
+    QCOMPARE(rows.at(3).device, QStringLiteral("ttyX"));
 }
 
 FLUXPORT_TEST_MAIN(TestSelection)

@@ -1,9 +1,9 @@
 #include "support/TestMain.h"
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -24,8 +24,7 @@ void checkRequiredLocale()
         return out;
     };
     if (norm(actual) != norm(wanted)) {
-        std::fprintf(stderr,
-                     "The locale %s is not installed (in force: %s). Run scripts/setup.\n",
+        std::fprintf(stderr, "The locale %s is not installed (in force: %s). Run scripts/setup.\n",
                      wanted, actual ? actual : "(none)");
         std::exit(3);
     }

@@ -16,6 +16,8 @@
 
 namespace fluxport::zivexport::testing {
 
+namespace schema = acquisition::store::schema;
+
 struct KundeRow
 {
     qint32 kid = 0;
@@ -86,14 +88,14 @@ public:
     {
         auto& t = tables.TableKunden;
         t.append();
-        t.field("KID").setInteger(k.kid);
-        t.field("Kundennr").setText(k.nr);
-        t.field("Name1").setText(k.name);
-        t.field("Strasse").setText(k.strasse);
-        t.field("Plz").setText(k.plz);
-        t.field("Ort").setText(k.ort);
-        t.field("Tel").setText(k.tel);
-        t.field("Email").setText(k.email);
+        t.field(schema::Kunden::KID).setInteger(k.kid);
+        t.field(schema::Kunden::Kundennr).setText(k.nr);
+        t.field(schema::Kunden::Name1).setText(k.name);
+        t.field(schema::Kunden::Strasse).setText(k.strasse);
+        t.field(schema::Kunden::Plz).setText(k.plz);
+        t.field(schema::Kunden::Ort).setText(k.ort);
+        t.field(schema::Kunden::Tel).setText(k.tel);
+        t.field(schema::Kunden::Email).setText(k.email);
         t.post();
     }
 
@@ -101,26 +103,26 @@ public:
     {
         auto& t = tables.TableAnlagen;
         t.append();
-        t.field("KID").setInteger(a.kid);
-        t.field("AID").setInteger(a.aid);
-        t.field("Kundennr").setText(a.kundennr);
-        t.field("Anlagennr").setText(a.anlagennr);
-        t.field("Name").setText(a.name);
-        t.field("Strasse").setText(a.strasse);
-        t.field("Plz").setText(a.plz);
-        t.field("Ort").setText(a.ort);
-        t.field("Tel").setText(a.tel);
-        t.field("Email").setText(a.email);
-        t.field("Aufstellort").setText(a.aufstellort);
-        t.field("Brennstoff").setText(a.brennstoff);
-        t.field("BrennstoffID").setText(a.brennstoffId);
-        t.field("KsHersteller").setText(a.ksHersteller);
-        t.field("KsTypJahr").setText(a.ksTypJahr);
-        t.field("KsLeistung").setText(a.ksLeistung);
-        t.field("BrHersteller").setText(a.brHersteller);
-        t.field("BrTypJahr").setText(a.brTypJahr);
-        t.field("BrBauart").setText(a.brBauart);
-        t.field("AnlagenArt").setText(a.anlagenArt);
+        t.field(schema::Anlagen::KID).setInteger(a.kid);
+        t.field(schema::Anlagen::AID).setInteger(a.aid);
+        t.field(schema::Anlagen::Kundennr).setText(a.kundennr);
+        t.field(schema::Anlagen::Anlagennr).setText(a.anlagennr);
+        t.field(schema::Anlagen::Name).setText(a.name);
+        t.field(schema::Anlagen::Strasse).setText(a.strasse);
+        t.field(schema::Anlagen::Plz).setText(a.plz);
+        t.field(schema::Anlagen::Ort).setText(a.ort);
+        t.field(schema::Anlagen::Tel).setText(a.tel);
+        t.field(schema::Anlagen::Email).setText(a.email);
+        t.field(schema::Anlagen::Aufstellort).setText(a.aufstellort);
+        t.field(schema::Anlagen::Brennstoff).setText(a.brennstoff);
+        t.field(schema::Anlagen::BrennstoffID).setText(a.brennstoffId);
+        t.field(schema::Anlagen::KsHersteller).setText(a.ksHersteller);
+        t.field(schema::Anlagen::KsTypJahr).setText(a.ksTypJahr);
+        t.field(schema::Anlagen::KsLeistung).setText(a.ksLeistung);
+        t.field(schema::Anlagen::BrHersteller).setText(a.brHersteller);
+        t.field(schema::Anlagen::BrTypJahr).setText(a.brTypJahr);
+        t.field(schema::Anlagen::BrBauart).setText(a.brBauart);
+        t.field(schema::Anlagen::AnlagenArt).setText(a.anlagenArt);
         t.post();
     }
 
@@ -128,13 +130,13 @@ public:
     {
         auto& t = tables.TablePruefer;
         t.append();
-        t.field("Nr").setText(p.nr);
-        t.field("Name").setText(p.name);
-        t.field("Strasse").setText(p.strasse);
-        t.field("PLZ").setText(p.plz);
-        t.field("Ort").setText(p.ort);
-        t.field("Tel").setText(p.tel);
-        t.field("Email").setText(p.email);
+        t.field(schema::Pruefer::Nr).setText(p.nr);
+        t.field(schema::Pruefer::Name).setText(p.name);
+        t.field(schema::Pruefer::Strasse).setText(p.strasse);
+        t.field(schema::Pruefer::PLZ).setText(p.plz);
+        t.field(schema::Pruefer::Ort).setText(p.ort);
+        t.field(schema::Pruefer::Tel).setText(p.tel);
+        t.field(schema::Pruefer::Email).setText(p.email);
         t.post();
     }
 
@@ -145,23 +147,23 @@ public:
         const qint32 mid = ++tables.mid;
         auto& m = tables.TableMess;
         m.append();
-        m.field("MID").setInteger(mid);
-        m.field("Messart").setInteger(messart);
-        m.field("Zeit").setDateTime(zeit);
-        m.field("KndNr").setText(kndnr);
-        m.field("ANr").setText(anr);
-        m.field("PrNr").setText(prnr);
+        m.field(schema::Messung::MID).setInteger(mid);
+        m.field(schema::Messung::Messart).setInteger(messart);
+        m.field(schema::Messung::Zeit).setDateTime(zeit);
+        m.field(schema::Messung::KndNr).setText(kndnr);
+        m.field(schema::Messung::ANr).setText(anr);
+        m.field(schema::Messung::PrNr).setText(prnr);
         m.post();
         auto& w = tables.TableMW;
         qint32 nr = 0;
         for (const Wert& v : werte) {
             w.append();
-            w.field("MID").setInteger(mid);
-            w.field("Nr").setInteger(++nr);
-            w.field("Bezeichnung").setText(v.bezeichnung);
-            w.field("Wert").setText(v.wert);
-            w.field("Dez").setInteger(v.dez);
-            w.field("Drucken").setBoolean(true);
+            w.field(schema::Messwert::MID).setInteger(mid);
+            w.field(schema::Messwert::Nr).setInteger(++nr);
+            w.field(schema::Messwert::Bezeichnung).setText(v.bezeichnung);
+            w.field(schema::Messwert::Wert).setText(v.wert);
+            w.field(schema::Messwert::Dez).setInteger(v.dez);
+            w.field(schema::Messwert::Drucken).setBoolean(true);
             w.post();
         }
         return mid;
@@ -190,7 +192,8 @@ public:
     common::RecordingMessageSink messages;
     XmlToolkit xml{messages};
     ZivBuilder builder{xml, [] { return QStringLiteral("01.01.2024_00:00:00:00"); }};
-    CustomerExport exporter{tables, state, builder};
+    common::CancelRequest cancel;
+    CustomerExport exporter{tables, state, builder, cancel};
 };
 
 inline QDateTime at(int y, int mo, int d, int h, int mi, int s = 0)

@@ -233,7 +233,7 @@ void TestCustomerExport::shutdownWritesNothing()
                  .kundennr = QStringLiteral("7001"),
                  .anlagennr = QStringLiteral("01")});
     f.addMessung(2, at(2024, 6, 1, 9, 0), kNone, kNone, tg("1,0"));
-    f.state.bShutdown = true;
+    f.cancel.request();
     f.runExport();
     QCOMPARE(f.state.used_customer, 0);
     QCOMPARE(f.state.used_fireplaces, 0);

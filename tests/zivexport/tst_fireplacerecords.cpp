@@ -1,9 +1,9 @@
 // Fuel and boiler records of a fireplace, and the year split of the
 // type-and-year texts.
 
+#include "acquisition/TypeYear.h"
 #include "support/TestMain.h"
 #include "zivexport/FireplaceRecords.h"
-#include "acquisition/TypeYear.h"
 
 #include <QTest>
 

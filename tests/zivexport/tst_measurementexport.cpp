@@ -233,13 +233,15 @@ void TestMeasurementExport::shutdownDuringTheExportStopsTheRecords()
     addCustomer(f, QStringLiteral("8004"), QString(), QString(), QString(), QString(), {QString()});
     f.addMessung(2, at(2024, 7, 1, 9, 0), QStringLiteral("8004"), QStringLiteral("01"),
                  {w(u"T-G", u"1,0", 1)});
-    MeasurementExport measurements(f.tables, f.state, f.builder);
+    MeasurementExport measurements(f.tables, f.state, f.builder, f.cancel);
     XmlElement* fireplace = f.root();
     f.tables.TableMess.first();
-    f.state.bShutdown = true;
+    f.cancel.request();
     for (qint32 kind : {1, 2, 4, 5, 6, 9, 14, 15, 20, 23})
-        measurements.xziv_add_xml_messung(QStringLiteral("01"), QStringLiteral("8004"), kind,
-                                          fireplace, f.tables.TableMess.field("MID").asInteger());
+        measurements.xziv_add_xml_messung(
+            QStringLiteral("01"), QStringLiteral("8004"), kind, fireplace,
+            f.tables.TableMess.field(fluxport::acquisition::store::schema::Messung::MID)
+                .asInteger());
     QCOMPARE(childNames(f.root()),
              (QStringList{QStringLiteral("Version"), QStringLiteral("Instrument")}));
 }

@@ -109,7 +109,8 @@ struct TransferRig
     zivexport::ZivBuilder builder{xml, [] { return kGuid; }};
     RecordingStatus status;
     common::InstrumentCodes codes;
-    CustomerTransfer transfer{link, tables, state, reader, builder, status, codes};
+    common::CancelRequest cancel;
+    CustomerTransfer transfer{link, tables, state, reader, builder, status, codes, cancel};
 };
 
 // A transmission result as the office software receives it: ISO-8859-1,

@@ -3,6 +3,7 @@
 
 #include "acquisition/store/ScratchTables.h"
 #include "common/MessageSink.h"
+#include "support/FieldNamed.h"
 #include "support/TestMain.h"
 #include "zivimport/DocumentTables.h"
 #include "zivimport/reader/ZivReader.h"
@@ -37,7 +38,7 @@ QStringList rows(Table& table, const QStringList& columns)
     for (table.first(); !table.eof(); table.next()) {
         QStringList values;
         for (const QString& c : columns)
-            values.append(table.field(c).asText());
+            values.append(fluxport::test::fieldNamed(table, c).asText());
         out.append(values.join(u'|'));
     }
     return out;
@@ -139,7 +140,8 @@ void TestDocumentTables::installationColumns()
     QCOMPARE(rows(s.tables.TableAnlagen,
                   {u"Name2"_s, u"Tel"_s, u"Email"_s, u"BrennstoffID"_s, u"KID"_s, u"AID"_s}),
              QStringList{u"|||||"_s});
-    QVERIFY(s.tables.TableAnlagen.field("KID").isNull());
+    QVERIFY(
+        s.tables.TableAnlagen.field(fluxport::acquisition::store::schema::Anlagen::KID).isNull());
 }
 
 void TestDocumentTables::entriesWithoutCustomerNumberAreSkipped()

@@ -7,6 +7,7 @@
 #include "TransferRig.h"
 #include "acquisition/FetchExport.h"
 #include "acquisition/FetchSequence.h"
+#include "support/FieldNamed.h"
 #include "support/TestMain.h"
 
 using namespace fluxport;
@@ -19,7 +20,7 @@ Q_DECLARE_METATYPE(fluxport::link::Protocol)
 namespace {
 
 const QByteArray kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ZIVCustomerData xmlns="urn:ZIV-schema" TransmissionId="TX-42">
+<PcToInstrument xmlns="urn:ZIV-schema" TransmissionId="TX-42">
   <Customer CustomerId="K-1">
     <Address><Name>Jürgen Müller</Name><Street>Hauptstraße 1</Street><Postcode>50667</Postcode>
       <City>Köln</City><Telephone>0221 123456</Telephone></Address>
@@ -43,7 +44,7 @@ const QByteArray kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Fireplace FireplaceNumber="2"/>
     <Fireplace FireplaceNumber="123"><Address><Name>Werkstatt</Name></Address></Fireplace>
   </Customer>
-</ZIVCustomerData>
+</PcToInstrument>
 )";
 
 // The export is not under test here.
@@ -60,7 +61,7 @@ QStringList rows(acquisition::store::Table& table, const QStringList& columns)
     for (table.first(); !table.eof(); table.next()) {
         QStringList values;
         for (const QString& c : columns)
-            values.append(table.field(c).asText());
+            values.append(fluxport::test::fieldNamed(table, c).asText());
         out.append(values.join(u'|'));
     }
     return out;
@@ -126,10 +127,10 @@ void TestSendFetch::fetchGivesBackWhatWasSent()
 
     NoExport noExport;
     acquisition::FetchSequence fetch(rig.link, rig.tables, rig.state, rig.builder, rig.reader,
-                                     noExport, rig.status, rig.log, rig.codes);
+                                     noExport, rig.status, rig.log, rig.codes, rig.cancel);
     QVERIFY(QDir(rig.dir.path()).mkpath(u"fetch"_s));
     QString error;
-    QVERIFY(fetch.xziv_make(rig.path(u"fetch"_s), QString(), error, false, false, false));
+    QVERIFY(fetch.xziv_make(rig.path(u"fetch"_s), QString(), error, false));
     QCOMPARE(error, QString());
 
     QVERIFY(sameLines(rows(rig.tables.TableKunden, kKundenColumns), kunden));

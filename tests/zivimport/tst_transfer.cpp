@@ -18,7 +18,7 @@ namespace {
 
 // Two customers holding one and three fireplaces.
 const QByteArray kTwoCustomers = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ZIVCustomerData xmlns="urn:ZIV-schema" TransmissionId="TX-42">
+<PcToInstrument xmlns="urn:ZIV-schema" TransmissionId="TX-42">
   <Version>3.00</Version>
   <Instrument>
     <Manufacturer>Corvana</Manufacturer>
@@ -60,7 +60,7 @@ const QByteArray kTwoCustomers = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Fireplace FireplaceNumber="2"/>
     <Fireplace FireplaceNumber="123"><Address><Name>Werkstatt</Name></Address></Fireplace>
   </Customer>
-</ZIVCustomerData>
+</PcToInstrument>
 )";
 
 const QString kCustomer1 = u"1  0\\"_s + fit(u"K-1"_s, 16) + fit(u"Jürgen Müller"_s, 30) +
@@ -134,8 +134,8 @@ QByteArray okResultOfTwoCustomers()
 QByteArray document(const QByteArray& customers)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<ZIVCustomerData xmlns=\"urn:ZIV-schema\" TransmissionId=\"TX-7\">\n" +
-           customers + "</ZIVCustomerData>\n";
+           "<PcToInstrument xmlns=\"urn:ZIV-schema\" TransmissionId=\"TX-7\">\n" +
+           customers + "</PcToInstrument>\n";
 }
 
 QByteArray okResultWithoutInstrument(const QString& transmissionId)
@@ -334,9 +334,9 @@ void TestTransfer::installationWithoutCustomerRow()
         rig.tables.xziv_cleardb();
         auto& anlagen = rig.tables.TableAnlagen;
         anlagen.append();
-        anlagen.field("Kundennr").setText(u"K-77"_s);
-        anlagen.field("Anlagennr").setText(u"5"_s);
-        anlagen.field("Name").setText(u"Lager"_s);
+        anlagen.field(acquisition::store::schema::Anlagen::Kundennr).setText(u"K-77"_s);
+        anlagen.field(acquisition::store::schema::Anlagen::Anlagennr).setText(u"5"_s);
+        anlagen.field(acquisition::store::schema::Anlagen::Name).setText(u"Lager"_s);
         anlagen.post();
         rig.link.OpenRs232();
         QVERIFY(!rig.link.TdaError());

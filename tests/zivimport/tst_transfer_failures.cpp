@@ -20,14 +20,14 @@ Q_DECLARE_METATYPE(fluxport::link::Protocol)
 namespace {
 
 const QByteArray kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ZIVCustomerData xmlns="urn:ZIV-schema" TransmissionId="TX-9">
+<PcToInstrument xmlns="urn:ZIV-schema" TransmissionId="TX-9">
   <Instrument><Manufacturer>Corvana</Manufacturer><Type>NX41</Type>
     <SerialNumber>77</SerialNumber></Instrument>
   <Customer CustomerId="K-1"><Address><Name>Eins</Name></Address>
     <Fireplace FireplaceNumber="1"/><Fireplace FireplaceNumber="2"/></Customer>
   <Customer CustomerId="K-2"><Address><Name>Zwei</Name></Address>
     <Fireplace FireplaceNumber="1"/></Customer>
-</ZIVCustomerData>
+</PcToInstrument>
 )";
 
 const QStringList kInstrumentOfDocument{u"<Manufacturer>Corvana</Manufacturer>"_s,
@@ -104,8 +104,9 @@ private slots:
     void missedWakeUp();
     void missingDocument();
     void brokenDocument();
+    void foreignDocument();
     void lineCannotBeOpened();
-    void lineCannotBeOpenedWithoutEarlierDocument();
+    void lineCannotBeOpenedWithoutTransmissionId();
     void silentAtTheUnlock_data();
     void silentAtTheUnlock();
     void silentMidTransfer_data();
@@ -191,16 +192,17 @@ void TestTransferFailures::missingDocument()
                       resultDocument(kGuid, emptyInstrument(), false, text)));
     QVERIFY(rig.instrument->wireLog().isEmpty());
     QVERIFY(rig.messages.entries().isEmpty());
-    QCOMPARE(rig.status.texts, QStringList{u"Lese aus Datei."_s});
-    // The line stays open for the next job.
-    QVERIFY(rig.link.Rs232().ComOpen);
+    // The reading status does not outlive the failed read.
+    QCOMPARE(rig.status.texts, (QStringList{u"Lese aus Datei."_s, u"Fehler"_s}));
+    // Nothing to send: the line is not even opened.
+    QVERIFY(!rig.link.Rs232().ComOpen);
 }
 
 void TestTransferFailures::brokenDocument()
 {
     TransferRig rig(sim::defaultProfile(), link::Protocol::nx41);
     QVERIFY(rig.writeFile(u"broken.xml"_s,
-                          "<?xml version=\"1.0\"?>\n<ZIVCustomerData TransmissionId=\"TX-B\">"
+                          "<?xml version=\"1.0\"?>\n<PcToInstrument TransmissionId=\"TX-B\">"
                           "<Customer CustomerId=\"K-1\"><Fireplace></Customer>"));
     const int customersBefore = rig.instrument->memory().customerCount();
 
@@ -213,18 +215,45 @@ void TestTransferFailures::brokenDocument()
                       resultDocument(kGuid, emptyInstrument(), false, text)));
     QVERIFY(rig.instrument->wireLog().isEmpty());
     QCOMPARE(rig.instrument->memory().customerCount(), customersBefore);
+    QCOMPARE(rig.status.texts, (QStringList{u"Lese aus Datei."_s, u"Fehler"_s}));
     const QStringList boxes = rig.messages.texts(Kind::Info);
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().startsWith(u"Invalid XML: "_s), qPrintable(boxes.first()));
+}
+
+// A well-formed document that is no customer document never reaches the
+// instrument: its customer memory stays as it was.
+void TestTransferFailures::foreignDocument()
+{
+    TransferRig rig(sim::defaultProfile(), link::Protocol::nx41);
+    QByteArray document = kDocument;
+    document.replace("PcToInstrument", "Kunden");
+    QVERIFY(rig.writeFile(u"foreign.xml"_s, document));
+    const int customersBefore = rig.instrument->memory().customerCount();
+
+    const TransferResult r = rig.send(u"foreign.xml"_s);
+
+    const QString text = u"Datei: "_s + rig.path(u"foreign.xml"_s) +
+                         u" ist kein Kundendokument (erwartet: PcToInstrument im Namensraum "
+                         "urn:ZIV-schema, gefunden: Kunden im Namensraum urn:ZIV-schema)!"_s;
+    QVERIFY(!r.stateOk);
+    QCOMPARE(r.errorText, text);
+    QVERIFY(sameBytes(rig.readFile(u"result.xml"_s),
+                      resultDocument(u"TX-9"_s, kInstrumentOfDocument, false, text)));
+    QVERIFY(rig.instrument->wireLog().isEmpty());
+    QCOMPARE(rig.instrument->memory().customerCount(), customersBefore);
+    QVERIFY(rig.messages.entries().isEmpty());
+    QVERIFY(!rig.link.Rs232().ComOpen);
 }
 
 void TestTransferFailures::lineCannotBeOpened()
 {
     TransferRig rig(sim::defaultProfile(), link::Protocol::nx41);
     rig.refuseOpen = true;
-    // The document an earlier job read.
+    // The document an earlier job read does not show: this job's document
+    // has been read before the line is opened.
     rig.state.f.transmissionID = u"TX-OLD"_s;
-    rig.state.f.geraet.Manufacturer = u"Corvana"_s;
+    rig.state.f.geraet.Manufacturer = u"Alt"_s;
     rig.state.f.geraet.Typ = u"NX43"_s;
     QVERIFY(rig.writeFile(u"send.xml"_s, kDocument));
 
@@ -233,26 +262,24 @@ void TestTransferFailures::lineCannotBeOpened()
     const QString text = u"Kommunikationsfehler 1 mit Geraet!"_s;
     QVERIFY(!r.stateOk);
     QCOMPARE(r.errorText, text);
-    QVERIFY(sameBytes(
-        rig.readFile(u"result.xml"_s),
-        resultDocument(u"TX-OLD"_s,
-                       {u"<Manufacturer>Corvana</Manufacturer>"_s, u"<Type>NX43</Type>"_s,
-                        u"<SerialNumber></SerialNumber>"_s, u"<Certifications></Certifications>"_s,
-                        u"<TestCenter></TestCenter>"_s, u"<Properties></Properties>"_s},
-                       false, text)));
+    QVERIFY(sameBytes(rig.readFile(u"result.xml"_s),
+                      resultDocument(u"TX-9"_s, kInstrumentOfDocument, false, text)));
     QVERIFY(rig.instrument->wireLog().isEmpty());
-    QVERIFY(rig.status.texts.isEmpty());
+    QCOMPARE(rig.status.texts, (QStringList{u"Lese aus Datei."_s, u"Fehler"_s}));
 }
 
-void TestTransferFailures::lineCannotBeOpenedWithoutEarlierDocument()
+// A document without TransmissionId: the result carries a generated one.
+void TestTransferFailures::lineCannotBeOpenedWithoutTransmissionId()
 {
     TransferRig rig(sim::defaultProfile(), link::Protocol::nx41);
     rig.refuseOpen = true;
-    QVERIFY(rig.writeFile(u"send.xml"_s, kDocument));
+    QByteArray document = kDocument;
+    document.replace(" TransmissionId=\"TX-9\"", "");
+    QVERIFY(rig.writeFile(u"send.xml"_s, document));
     QVERIFY(!rig.send(u"send.xml"_s).succeeded());
-    QVERIFY(sameBytes(
-        rig.readFile(u"result.xml"_s),
-        resultDocument(kGuid, emptyInstrument(), false, u"Kommunikationsfehler 1 mit Geraet!"_s)));
+    QVERIFY(sameBytes(rig.readFile(u"result.xml"_s),
+                      resultDocument(kGuid, kInstrumentOfDocument, false,
+                                     u"Kommunikationsfehler 1 mit Geraet!"_s)));
 }
 
 void TestTransferFailures::silentAtTheUnlock_data()
@@ -356,7 +383,7 @@ void TestTransferFailures::lineDropsMidTransfer()
 void TestTransferFailures::closingBeforeTheDialogue()
 {
     TransferRig rig(sim::defaultProfile(), link::Protocol::nx41);
-    rig.state.bShutdown = true;
+    rig.cancel.request();
     QVERIFY(rig.writeFile(u"send.xml"_s, kDocument));
     const TransferResult r = rig.send(u"send.xml"_s);
     QVERIFY(!r.stateOk);
@@ -387,7 +414,7 @@ void TestTransferFailures::closingDuringTheTransfer()
                      [&](const QString& line) {
                          if (line != closingAt)
                              return;
-                         rig.state.bShutdown = true;
+                         rig.cancel.request();
                          if (latchLinkError)
                              rig.link.setTdaError(true);
                      });
@@ -412,9 +439,12 @@ void TestTransferFailures::storeFailure()
 
     QVERIFY(rig.instrument->wireLog().isEmpty());
     QVERIFY(!rig.link.Rs232().ComOpen);
+    // The document was read before the tables were touched: the result
+    // names it, never the earlier job's.
     QVERIFY(sameBytes(rig.readFile(u"result.xml"_s),
-                      resultDocument(kGuid, emptyInstrument(), false,
+                      resultDocument(u"TX-9"_s, kInstrumentOfDocument, false,
                                      u"Lesefehler "_s + rig.path(u"send.xml"_s))));
+    QCOMPARE(rig.status.texts.last(), u"Fehler"_s);
 }
 
 FLUXPORT_TEST_MAIN(TestTransferFailures)

@@ -8,7 +8,7 @@
 #include "BluezStandin.h"
 #include "StandinOptions.h"
 #include "common/PlainEventLoop.h"
-#include "simulator/SignalWatcher.h"
+#include "common/SignalWatcher.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 using namespace fluxport::standin;
@@ -81,12 +82,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    fluxport::sim::SignalWatcher termination;
+    fluxport::common::SignalWatcher termination({SIGINT, SIGTERM});
     if (!termination.install(&error)) {
         printError(error);
         return 1;
     }
-    QObject::connect(&termination, &fluxport::sim::SignalWatcher::terminationRequested, &app,
+    QObject::connect(&termination, &fluxport::common::SignalWatcher::terminationRequested, &app,
                      &QCoreApplication::quit);
     // A bus that went away (the test ended) ends the stand-in too.
     QTimer busWatch;

@@ -54,6 +54,8 @@ void addOptions(QCommandLineParser& parser)
         QStringLiteral("Simulated flue-gas analyser on a pseudo-terminal. The first line "
                        "printed is the device to connect to; SIGINT or SIGTERM ends it."));
     parser.addHelpOption();
+    parser.addOption(QCommandLineOption({QStringLiteral("V"), QStringLiteral("version")},
+                                        QStringLiteral("Print the version and exit.")));
     for (const OptionSpec& spec : kOptions)
         parser.addOption(spec.valueName
                              ? QCommandLineOption(s(spec.name), s(spec.help), s(spec.valueName))
@@ -98,6 +100,7 @@ bool parseSimOptions(const QStringList& arguments, SimOptions* options, QString*
     }
     SimOptions o;
     o.help = parser.isSet(QStringLiteral("help"));
+    o.version = parser.isSet(QStringLiteral("version"));
     o.printProfile = parser.isSet(QStringLiteral("print-profile"));
     auto value = [&](const char16_t* name) { return parser.value(s(name)); };
     auto isSet = [&](const char16_t* name) { return parser.isSet(s(name)); };

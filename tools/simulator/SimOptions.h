@@ -21,7 +21,8 @@
 //                             PREFIX (repeatable)
 //   --hang-up-after N         the line drops at the Nth command line
 //   --print-profile           print the profile (after the options) as JSON and exit
-//   --help
+//   --help, -h
+//   --version, -V
 // A fault given on the command line replaces the profile's fault of that name.
 
 #include "simulator/Profile.h"
@@ -50,6 +51,7 @@ struct SimOptions
     std::optional<HangUpFault> hangUp;
     bool printProfile = false;
     bool help = false;
+    bool version = false;
 };
 
 // `arguments` with the program name first. False with the reason in `error`.

@@ -4,10 +4,11 @@
 // not be made.
 
 #include "common/PlainEventLoop.h"
+#include "common/SignalWatcher.h"
+#include "common/Version.h"
 #include "simulator/Instrument.h"
 #include "simulator/ProfileJson.h"
 #include "simulator/PtyServer.h"
-#include "simulator/SignalWatcher.h"
 #include "simulator/SimOptions.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -86,6 +88,11 @@ int main(int argc, char** argv)
         std::fputs(simUsage().toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("fluxport-sim %s\n",
+                    fluxport::common::programVersion().toLocal8Bit().constData());
+        return 0;
+    }
     const std::optional<Profile> profile = profileForOptions(options, &error);
     if (!profile) {
         printError(error);
@@ -120,12 +127,12 @@ int main(int argc, char** argv)
                          });
     }
 
-    SignalWatcher signalWatcher;
+    fluxport::common::SignalWatcher signalWatcher({SIGINT, SIGTERM});
     if (!signalWatcher.install(&error)) {
         printError(error);
         return 1;
     }
-    QObject::connect(&signalWatcher, &SignalWatcher::terminationRequested, &app,
+    QObject::connect(&signalWatcher, &fluxport::common::SignalWatcher::terminationRequested, &app,
                      &QCoreApplication::quit);
 
     PtyServer server(instrument);

@@ -1,5 +1,5 @@
 #pragma once
-// The decoders of the measurement kinds, one file each (AddAbgas.cpp holds
+// The decoders of the measurement kinds, one file each (FlueGas.cpp holds
 // add_abgas, ...), and the state of the record being decoded that they share
 // with the frame (xziv_add_messung). Internal to the measurement library.
 

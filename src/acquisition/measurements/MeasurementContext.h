@@ -1,12 +1,13 @@
 #pragma once
 // What the measurement frame needs of the fetch: the record forms, the counts,
-// the three indexes, the measurement key counter, the shutdown flag and the
+// the three indexes, the measurement key counter, the request to stop and the
 // command transaction for the instrument's extension records.
 //
 // The context only refers to the fetch's state; the fetch owns it and must
 // keep it alive while the frame runs.
 
 #include "acquisition/measurements/InstrumentIndex.h"
+#include "common/CancelRequest.h"
 
 #include <QString>
 
@@ -38,8 +39,8 @@ struct MeasurementContext
     // Last measurement key handed out. Rises across the fetches of one run:
     // the frame increases it before every new "messung" row.
     qint32& mid;
-    // Set when the user closes the program; the frame then decodes nothing.
-    const bool& bShutdown;
+    // Once requested (the user closes the program) the frame decodes nothing.
+    const common::CancelRequest& cancel;
     // For the "R305" extension reads. An empty function fails every read.
     Transaction transaction;
 

@@ -8,19 +8,16 @@
 
 namespace fluxport::acquisition {
 
-using store::Table;
+using store::TableOf;
+using store::schema::Hcheck;
+using store::schema::Messung;
+using store::schema::Messwert;
 
-MeasurementStoreSink::MeasurementStoreSink(Table& TableMess, Table& TableMW, Table& TableHCheck)
+MeasurementStoreSink::MeasurementStoreSink(TableOf<Messung>& TableMess, TableOf<Messwert>& TableMW,
+                                           TableOf<Hcheck>& TableHCheck)
     : m_mess(TableMess)
     , m_mw(TableMW)
     , m_hcheck(TableHCheck)
-    , m_messFields{&TableMess.field("MID"),     &TableMess.field("Messart"),
-                   &TableMess.field("Version"), &TableMess.field("Bezeichnung"),
-                   &TableMess.field("Zeit"),    &TableMess.field("KndNr"),
-                   &TableMess.field("ANr"),     &TableMess.field("PrNr")}
-    , m_mwFields{&TableMW.field("MID"),    &TableMW.field("Nr"),      &TableMW.field("Bezeichnung"),
-                 &TableMW.field("Wert"),   &TableMW.field("Einheit"), &TableMW.field("Dez"),
-                 &TableMW.field("Drucken")}
 {}
 
 MeasurementStoreSink::MeasurementStoreSink(store::ScratchTables& tables)
@@ -39,72 +36,72 @@ void MeasurementStoreSink::addMeasurement(const DecodedMeasurement& m)
 void MeasurementStoreSink::addMessung(const MessungRow& row)
 {
     store::TableOpen(m_mess);
-    m_mess.append();
-    const MessungFields& f = m_messFields;
-    f.MID->setInteger(row.MID);
-    f.Messart->setInteger(row.Messart);
-    f.Version->setInteger(row.Version);
-    f.Bezeichnung->setText(row.Bezeichnung);
+    TableOf<Messung>& t = m_mess;
+    t.append();
+    t.field(Messung::MID).setInteger(row.MID);
+    t.field(Messung::Messart).setInteger(row.Messart);
+    t.field(Messung::Version).setInteger(row.Version);
+    t.field(Messung::Bezeichnung).setText(row.Bezeichnung);
     // The store keeps the wall-clock date and time, whatever the time spec.
-    f.Zeit->setDateTime(row.Zeit);
-    f.KndNr->setText(row.KndNr);
-    f.ANr->setText(row.ANr);
-    f.PrNr->setText(row.PrNr);
-    m_mess.post();
+    t.field(Messung::Zeit).setDateTime(row.Zeit);
+    t.field(Messung::KndNr).setText(row.KndNr);
+    t.field(Messung::ANr).setText(row.ANr);
+    t.field(Messung::PrNr).setText(row.PrNr);
+    t.post();
 }
 
 void MeasurementStoreSink::addMesswert(const MesswertRow& row)
 {
     store::TableOpen(m_mw);
-    m_mw.append();
-    const MesswertFields& f = m_mwFields;
-    f.MID->setInteger(row.MID);
-    f.Nr->setInteger(row.Nr);
-    f.Bezeichnung->setText(row.Bezeichnung);
-    f.Wert->setText(row.Wert);
-    f.Einheit->setText(row.Einheit);
+    TableOf<Messwert>& t = m_mw;
+    t.append();
+    t.field(Messwert::MID).setInteger(row.MID);
+    t.field(Messwert::Nr).setInteger(row.Nr);
+    t.field(Messwert::Bezeichnung).setText(row.Bezeichnung);
+    t.field(Messwert::Wert).setText(row.Wert);
+    t.field(Messwert::Einheit).setText(row.Einheit);
     if (row.Dez)
-        f.Dez->setInteger(*row.Dez);
-    f.Drucken->setBoolean(row.Drucken);
-    m_mw.post();
+        t.field(Messwert::Dez).setInteger(*row.Dez);
+    t.field(Messwert::Drucken).setBoolean(row.Drucken);
+    t.post();
 }
 
 void MeasurementStoreSink::addHcheck(const HcheckRow& row)
 {
     store::TableOpen(m_hcheck);
-    Table& t = m_hcheck;
+    TableOf<Hcheck>& t = m_hcheck;
     t.append();
-    t.field("MID").setInteger(row.MID);
-    t.field("datum").setValue(QVariant(row.datum));
+    t.field(Hcheck::MID).setInteger(row.MID);
+    t.field(Hcheck::datum).setValue(QVariant(row.datum));
     if (row.hasValues) {
-        t.field("psumme1").setInteger(row.psumme1);
-        t.field("psumme2").setInteger(row.psumme2);
-        t.field("psumme3").setInteger(row.psumme3);
-        t.field("psumme").setInteger(row.psumme);
-        t.field("pqa").setInteger(row.pqa);
-        t.field("pof").setInteger(row.pof);
-        t.field("pvl").setInteger(row.pvl);
-        t.field("pbrennwert").setInteger(row.pbrennwert);
-        t.field("pkesseldim").setInteger(row.pkesseldim);
-        t.field("pkesselregelung").setInteger(row.pkesselregelung);
-        t.field("phydrab").setInteger(row.phydrab);
-        t.field("ppumpe").setInteger(row.ppumpe);
-        t.field("prohrdaemm").setInteger(row.prohrdaemm);
-        t.field("pheizventil").setInteger(row.pheizventil);
-        t.field("pfussb").setInteger(row.pfussb);
-        t.field("resqa").setFloat(row.resqa);
-        t.field("resof").setFloat(row.resof);
-        t.field("resvl").setFloat(row.resvl);
-        t.field("resbrennwert").setInteger(row.resbrennwert);
-        t.field("reskessldim").setInteger(row.reskessldim);
-        t.field("reskesselregelung").setInteger(row.reskesselregelung);
-        t.field("resphdrab").setInteger(row.resphdrab);
-        t.field("respumpe").setInteger(row.respumpe);
-        t.field("resrohrdaemm").setInteger(row.resrohrdaemm);
-        t.field("resheizventil").setInteger(row.resheizventil);
-        t.field("resfussb").setInteger(row.resfussb);
-        t.field("zheizventil").setBoolean(row.zheizventil);
-        t.field("zregelung").setBoolean(row.zregelung);
+        t.field(Hcheck::psumme1).setInteger(row.psumme1);
+        t.field(Hcheck::psumme2).setInteger(row.psumme2);
+        t.field(Hcheck::psumme3).setInteger(row.psumme3);
+        t.field(Hcheck::psumme).setInteger(row.psumme);
+        t.field(Hcheck::pqa).setInteger(row.pqa);
+        t.field(Hcheck::pof).setInteger(row.pof);
+        t.field(Hcheck::pvl).setInteger(row.pvl);
+        t.field(Hcheck::pbrennwert).setInteger(row.pbrennwert);
+        t.field(Hcheck::pkesseldim).setInteger(row.pkesseldim);
+        t.field(Hcheck::pkesselregelung).setInteger(row.pkesselregelung);
+        t.field(Hcheck::phydrab).setInteger(row.phydrab);
+        t.field(Hcheck::ppumpe).setInteger(row.ppumpe);
+        t.field(Hcheck::prohrdaemm).setInteger(row.prohrdaemm);
+        t.field(Hcheck::pheizventil).setInteger(row.pheizventil);
+        t.field(Hcheck::pfussb).setInteger(row.pfussb);
+        t.field(Hcheck::resqa).setFloat(row.resqa);
+        t.field(Hcheck::resof).setFloat(row.resof);
+        t.field(Hcheck::resvl).setFloat(row.resvl);
+        t.field(Hcheck::resbrennwert).setInteger(row.resbrennwert);
+        t.field(Hcheck::reskessldim).setInteger(row.reskessldim);
+        t.field(Hcheck::reskesselregelung).setInteger(row.reskesselregelung);
+        t.field(Hcheck::resphdrab).setInteger(row.resphdrab);
+        t.field(Hcheck::respumpe).setInteger(row.respumpe);
+        t.field(Hcheck::resrohrdaemm).setInteger(row.resrohrdaemm);
+        t.field(Hcheck::resheizventil).setInteger(row.resheizventil);
+        t.field(Hcheck::resfussb).setInteger(row.resfussb);
+        t.field(Hcheck::zheizventil).setBoolean(row.zheizventil);
+        t.field(Hcheck::zregelung).setBoolean(row.zregelung);
     }
     t.post();
 }

@@ -15,19 +15,16 @@
 // Ownership: refers to the tables, which must outlive the sink.
 
 #include "acquisition/measurements/MeasurementRows.h"
-
-namespace fluxport::acquisition::store {
-class Field;
-class ScratchTables;
-class Table;
-} // namespace fluxport::acquisition::store
+#include "acquisition/store/ScratchTables.h"
 
 namespace fluxport::acquisition {
 
 class MeasurementStoreSink : public MeasurementSink
 {
 public:
-    MeasurementStoreSink(store::Table& TableMess, store::Table& TableMW, store::Table& TableHCheck);
+    MeasurementStoreSink(store::TableOf<store::schema::Messung>& TableMess,
+                         store::TableOf<store::schema::Messwert>& TableMW,
+                         store::TableOf<store::schema::Hcheck>& TableHCheck);
     explicit MeasurementStoreSink(store::ScratchTables& tables);
 
     void addMeasurement(const DecodedMeasurement& m) override;
@@ -37,35 +34,9 @@ private:
     void addMesswert(const MesswertRow& row);
     void addHcheck(const HcheckRow& row);
 
-    store::Table& m_mess;
-    store::Table& m_mw;
-    store::Table& m_hcheck;
-
-    // The fields written for every row, looked up once by name: a fetch
-    // stores tens of thousands of "messwert" rows.
-    struct MessungFields
-    {
-        store::Field* MID;
-        store::Field* Messart;
-        store::Field* Version;
-        store::Field* Bezeichnung;
-        store::Field* Zeit;
-        store::Field* KndNr;
-        store::Field* ANr;
-        store::Field* PrNr;
-    };
-    struct MesswertFields
-    {
-        store::Field* MID;
-        store::Field* Nr;
-        store::Field* Bezeichnung;
-        store::Field* Wert;
-        store::Field* Einheit;
-        store::Field* Dez;
-        store::Field* Drucken;
-    };
-    MessungFields m_messFields;
-    MesswertFields m_mwFields;
+    store::TableOf<store::schema::Messung>& m_mess;
+    store::TableOf<store::schema::Messwert>& m_mw;
+    store::TableOf<store::schema::Hcheck>& m_hcheck;
 };
 
 } // namespace fluxport::acquisition

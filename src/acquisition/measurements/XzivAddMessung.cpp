@@ -1,6 +1,7 @@
 #include "acquisition/measurements/XzivAddMessung.h"
 
 #include "acquisition/measurements/Decoders.h"
+#include "acquisition/measurements/MeasurementKind.h"
 #include "acquisition/measurements/MessungHeader.h"
 #include "acquisition/measurements/RecordText.h"
 #include "common/Funcs.h"
@@ -24,10 +25,10 @@ constexpr int extRingFlagPos = 58;
 constexpr int extCoFlagPos = 44;
 constexpr int extSichtPos = 2;
 
-constexpr qint32 sichtKind = 20;
+constexpr qint32 sichtKind = kindCode(MeasurementKind::VisualCheck);
 // A pressure test's extension records hold its readings, which it reads
 // itself; they never hold annular-gap, CO or visual-check values.
-constexpr qint32 nx41PressureKind = 9;
+constexpr qint32 nx41PressureKind = kindCode(MeasurementKind::PressureTestNx41);
 
 // A reference is 1-based; one beyond the count the instrument reported or
 // beyond the index we hold names nothing.
@@ -46,7 +47,7 @@ bool xziv_add_messung(const QString& s, MeasurementContext& ctx, MeasurementSink
     using common::Copy;
     using common::StrInt;
 
-    if (ctx.bShutdown)
+    if (ctx.cancel.requested())
         return false;
     ++ctx.mid;
 

@@ -26,7 +26,7 @@
 namespace fluxport::acquisition {
 
 // Decodes the answer `s`. Returns false, decoding nothing and leaving
-// `ctx.mid` alone, when `ctx.bShutdown` is set; true otherwise.
+// `ctx.mid` alone, when `ctx.cancel` is requested; true otherwise.
 bool xziv_add_messung(const QString& s, MeasurementContext& ctx, MeasurementSink& sink);
 
 } // namespace fluxport::acquisition

@@ -2,6 +2,13 @@
 // The building blocks of the scratch tables' schema: field types, field and
 // index definitions and table definitions, all constexpr. Table and field
 // names are plain ASCII; they are the only names that ever reach SQL text.
+//
+// Every table of the schema is a struct with an enumeration `Column` of its
+// fields in table order, the field list `fields` (each entry naming its
+// enumerator beside its SQL name), its `indexes` and its `table`; code names
+// a field by its enumerator (schema::Messung::MID), so a misspelt field does
+// not build. wellFormed() checks at compile time that the list and the
+// enumeration agree.
 
 #include <span>
 #include <string_view>
@@ -21,17 +28,18 @@ enum class FieldType {
 
 struct FieldDef
 {
+    int column; // the field's enumerator: its 0-based position
     std::string_view name;
     FieldType type;
     int size = 0; // characters; Text only
 };
 
-// An index over one or two fields, for the equality filters the export walks
-// with. Field order counts (the first field leads).
+// An index over one or two fields (by column), for the equality filters the
+// export walks with. Field order counts (the first field leads).
 struct IndexDef
 {
-    std::string_view first;
-    std::string_view second = {};
+    int first;
+    int second = -1;
 };
 
 struct TableDef
@@ -44,37 +52,20 @@ struct TableDef
 // Text fields are 20 characters where the schema gives no size.
 inline constexpr int DefaultTextSize = 20;
 
-constexpr char asciiLower(char c)
+// True when the fields stand in the order of their enumerators, `last` is the
+// last of them, and every index names fields of the table.
+constexpr bool wellFormed(const TableDef& table, int last)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Field names match without regard to (ASCII) letter case.
-constexpr bool sameFieldName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
+    if (table.fields.size() != static_cast<std::size_t>(last) + 1)
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
-}
-
-// 0-based position of `name` in `table`, or -1.
-constexpr int fieldIndex(const TableDef& table, std::string_view name)
-{
     for (std::size_t i = 0; i < table.fields.size(); ++i)
-        if (sameFieldName(table.fields[i].name, name))
-            return static_cast<int>(i);
-    return -1;
-}
-
-// True when every index of `table` names fields of the table.
-constexpr bool indexesExist(const TableDef& table)
-{
+        if (table.fields[i].column != static_cast<int>(i))
+            return false;
+    const auto exists = [&table](int column) {
+        return column >= 0 && static_cast<std::size_t>(column) < table.fields.size();
+    };
     for (const IndexDef& index : table.indexes)
-        if (fieldIndex(table, index.first) < 0 ||
-            (!index.second.empty() && fieldIndex(table, index.second) < 0))
+        if (!exists(index.first) || (index.second != -1 && !exists(index.second)))
             return false;
     return true;
 }
@@ -84,7 +75,7 @@ constexpr bool indexesExist(const TableDef& table)
 struct QueryColumn
 {
     const TableDef* table;
-    std::string_view field;
+    int column;
 };
 
 // A query fixed at design time. `sql` names only tables and fields of the
@@ -96,11 +87,14 @@ struct QueryDef
     std::span<const QueryColumn> columns;
 };
 
-// True when every column of `query` names a field of its table.
-constexpr bool columnsExist(const QueryDef& query)
+// True when every column of `query` is a field of its table, in the order of
+// the query's enumerators (`last` the last of them).
+constexpr bool wellFormed(const QueryDef& query, int last)
 {
+    if (query.columns.size() != static_cast<std::size_t>(last) + 1)
+        return false;
     for (const QueryColumn& c : query.columns)
-        if (fieldIndex(*c.table, c.field) < 0)
+        if (c.column < 0 || static_cast<std::size_t>(c.column) >= c.table->fields.size())
             return false;
     return true;
 }

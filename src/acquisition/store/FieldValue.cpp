@@ -3,16 +3,23 @@
 #include "acquisition/store/StoreError.h"
 #include "common/Cp1252.h"
 #include "common/Funcs.h"
-
-#include <QLocale>
+#include "common/StrictText.h"
 
 #include <cmath>
 #include <limits>
-#include <optional>
-#include <utility>
 
 namespace fluxport::acquisition::store::fieldvalue {
 namespace {
+
+using common::displayDateOfIso;
+using common::displayDateTimeOfIso;
+using common::isoDateText;
+using common::isoDateTimeText;
+using common::parseDisplayDateTime;
+using common::parseIsoDateTime;
+using common::parseStrictBoolean;
+using common::parseStrictDecimal;
+using common::parseStrictInteger;
 
 QString nameOf(const FieldDef& def)
 {
@@ -50,155 +57,6 @@ QString typeName(FieldType type)
 {
     fail(def, owner,
          QStringLiteral("%1 passt nicht zum Feldtyp %2.").arg(what, typeName(def.type)));
-}
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// Digits with an optional sign, nothing else.
-std::optional<qint64> parseInteger(QStringView t)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
-        negative = t[i] == u'-';
-        ++i;
-    }
-    if (i == t.size() || t.size() - i > 18)
-        return std::nullopt;
-    qint64 v = 0;
-    for (; i < t.size(); ++i) {
-        if (!isDigit(t[i]))
-            return std::nullopt;
-        v = v * 10 + (t[i].unicode() - u'0');
-    }
-    return negative ? -v : v;
-}
-
-// Digits with an optional sign and one decimal comma or point.
-std::optional<double> parseFloat(QStringView t)
-{
-    QString s = t.toString();
-    s.replace(u',', u'.');
-    qsizetype i = 0;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        ++i;
-    int digits = 0;
-    int points = 0;
-    for (; i < s.size(); ++i) {
-        if (isDigit(s[i]))
-            ++digits;
-        else if (s[i] == u'.')
-            ++points;
-        else
-            return std::nullopt;
-    }
-    if (digits == 0 || points > 1)
-        return std::nullopt;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(s, &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-std::optional<bool> parseBoolean(QStringView t)
-{
-    if (t.compare(u"true", Qt::CaseInsensitive) == 0 || t == u"1")
-        return true;
-    if (t.compare(u"false", Qt::CaseInsensitive) == 0 || t == u"0")
-        return false;
-    return std::nullopt;
-}
-
-int number(QStringView t, qsizetype pos, qsizetype len)
-{
-    int v = 0;
-    for (qsizetype i = pos; i < pos + len; ++i)
-        v = v * 10 + (t[i].unicode() - u'0');
-    return v;
-}
-
-bool digitsAt(QStringView t, std::initializer_list<qsizetype> positions)
-{
-    for (qsizetype p : positions)
-        if (!isDigit(t[p]))
-            return false;
-    return true;
-}
-
-// "DD.MM.YYYY", "DD.MM.YYYY hh:mm" or "DD.MM.YYYY hh:mm:ss".
-std::optional<std::pair<QDate, QTime>> parseDisplayDate(QStringView t)
-{
-    if (t.size() != 10 && t.size() != 16 && t.size() != 19)
-        return std::nullopt;
-    if (t[2] != u'.' || t[5] != u'.' || !digitsAt(t, {0, 1, 3, 4, 6, 7, 8, 9}))
-        return std::nullopt;
-    const QDate date(number(t, 6, 4), number(t, 3, 2), number(t, 0, 2));
-    QTime time(0, 0);
-    if (t.size() >= 16) {
-        if (t[10] != u' ' || t[13] != u':' || !digitsAt(t, {11, 12, 14, 15}))
-            return std::nullopt;
-        int seconds = 0;
-        if (t.size() == 19) {
-            if (t[16] != u':' || !digitsAt(t, {17, 18}))
-                return std::nullopt;
-            seconds = number(t, 17, 2);
-        }
-        time = QTime(number(t, 11, 2), number(t, 14, 2), seconds);
-    }
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return std::pair{date, time};
-}
-
-QString twoDigits(int v)
-{
-    return QString::number(v).rightJustified(2, u'0');
-}
-
-QString isoDate(QDate d)
-{
-    return QString::number(d.year()).rightJustified(4, u'0') + u'-' + twoDigits(d.month()) + u'-' +
-           twoDigits(d.day());
-}
-
-QString isoDateTime(QDate d, QTime t)
-{
-    return isoDate(d) + u' ' + twoDigits(t.hour()) + u':' + twoDigits(t.minute()) + u':' +
-           twoDigits(t.second()) + u'.' + QString::number(t.msec()).rightJustified(3, u'0');
-}
-
-// Stored "YYYY-MM-DD" or "YYYY-MM-DD hh:mm:ss.zzz"; anything else gives
-// an invalid date.
-std::pair<QDate, QTime> parseIso(QStringView s)
-{
-    if (s.size() < 10)
-        return {};
-    const QDate date(number(s, 0, 4), number(s, 5, 2), number(s, 8, 2));
-    if (s.size() < 23)
-        return {date, QTime(0, 0)};
-    return {date, QTime(number(s, 11, 2), number(s, 14, 2), number(s, 17, 2), number(s, 20, 3))};
-}
-
-QString displayDate(QStringView iso)
-{
-    if (iso.size() < 10)
-        return iso.toString();
-    return iso.mid(8, 2) + u'.' + iso.mid(5, 2) + u'.' + iso.left(4);
-}
-
-QString displayDateTime(QStringView iso)
-{
-    if (iso.size() < 19)
-        return displayDate(iso);
-    QString text = displayDate(iso);
-    // Exactly midnight shows the date alone.
-    if (iso.mid(11) != u"00:00:00.000")
-        text += u' ' + iso.mid(11, 8);
-    return text;
 }
 
 QString floatText(double v)
@@ -363,20 +221,20 @@ QVariant fromText(const FieldDef& def, const QString& value, QStringView owner)
     switch (def.type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
-        if (const auto v = parseInteger(t))
+        if (const auto v = parseStrictInteger(t))
             return fromInteger(def, *v, owner);
         break;
     case FieldType::Float:
-        if (const auto v = parseFloat(t))
+        if (const auto v = parseStrictDecimal(t))
             return QVariant(*v);
         break;
     case FieldType::Boolean:
-        if (const auto v = parseBoolean(t))
+        if (const auto v = parseStrictBoolean(t))
             return fromBoolean(def, *v, owner);
         break;
     case FieldType::DateTime:
     case FieldType::Date:
-        if (const auto v = parseDisplayDate(t))
+        if (const auto v = parseDisplayDateTime(t))
             return fromDateTime(def, v->first, v->second, owner);
         break;
     case FieldType::Text:
@@ -403,11 +261,11 @@ QVariant fromDateTime(const FieldDef& def, QDate date, QTime time, QStringView o
         fail(def, owner, QStringLiteral("Die Uhrzeit ist ungültig."));
     switch (def.type) {
     case FieldType::DateTime:
-        return QVariant(isoDateTime(date, time));
+        return QVariant(isoDateTimeText(date, time));
     case FieldType::Date:
-        return QVariant(isoDate(date));
+        return QVariant(isoDateText(date));
     default:
-        return fromText(def, displayDateTime(isoDateTime(date, time)), owner);
+        return fromText(def, displayDateTimeOfIso(isoDateTimeText(date, time)), owner);
     }
 }
 
@@ -468,9 +326,9 @@ QString toText(const FieldDef& def, const QVariant& stored)
     case FieldType::Memo:
         return storedString(stored);
     case FieldType::DateTime:
-        return displayDateTime(storedString(stored));
+        return displayDateTimeOfIso(storedString(stored));
     case FieldType::Date:
-        return displayDate(storedString(stored));
+        return displayDateOfIso(storedString(stored));
     }
     return {};
 }
@@ -496,7 +354,7 @@ qint32 toInteger(const FieldDef& def, const QVariant& stored, QStringView owner)
         const QString t = blankTrimmed(storedString(stored));
         if (t.isEmpty())
             return 0;
-        const auto v = parseInteger(t);
+        const auto v = parseStrictInteger(t);
         if (!v || *v < std::numeric_limits<qint32>::min() ||
             *v > std::numeric_limits<qint32>::max())
             fail(def, owner, QStringLiteral("\"%1\" ist keine Ganzzahl.").arg(t));
@@ -525,7 +383,7 @@ double toFloat(const FieldDef& def, const QVariant& stored, QStringView owner)
         const QString t = blankTrimmed(storedString(stored));
         if (t.isEmpty())
             return 0.0;
-        const auto v = parseFloat(t);
+        const auto v = parseStrictDecimal(t);
         if (!v)
             fail(def, owner, QStringLiteral("\"%1\" ist keine Zahl.").arg(t));
         return *v;
@@ -553,7 +411,7 @@ bool toBoolean(const FieldDef& def, const QVariant& stored, QStringView owner)
         const QString t = blankTrimmed(storedString(stored));
         if (t.isEmpty())
             return false;
-        const auto v = parseBoolean(t);
+        const auto v = parseStrictBoolean(t);
         if (!v)
             fail(def, owner, QStringLiteral("\"%1\" ist kein Wahrheitswert.").arg(t));
         return *v;
@@ -572,7 +430,7 @@ QDateTime toDateTime(const FieldDef& def, const QVariant& stored, QStringView ow
     switch (def.type) {
     case FieldType::DateTime:
     case FieldType::Date: {
-        const auto [date, time] = parseIso(storedString(stored));
+        const auto [date, time] = parseIsoDateTime(storedString(stored));
         return QDateTime(date, time);
     }
     case FieldType::Text:
@@ -580,7 +438,7 @@ QDateTime toDateTime(const FieldDef& def, const QVariant& stored, QStringView ow
         const QString t = blankTrimmed(storedString(stored));
         if (t.isEmpty())
             return {};
-        const auto v = parseDisplayDate(t);
+        const auto v = parseDisplayDateTime(t);
         if (!v)
             fail(def, owner, QStringLiteral("\"%1\" ist kein Datum.").arg(t));
         return QDateTime(v->first, v->second);
@@ -607,11 +465,11 @@ QVariant toValue(const FieldDef& def, const QVariant& stored)
     case FieldType::Memo:
         return QVariant(storedString(stored));
     case FieldType::DateTime: {
-        const auto [date, time] = parseIso(storedString(stored));
+        const auto [date, time] = parseIsoDateTime(storedString(stored));
         return QVariant(QDateTime(date, time));
     }
     case FieldType::Date:
-        return QVariant(parseIso(storedString(stored)).first);
+        return QVariant(parseIsoDateTime(storedString(stored)).first);
     }
     return {};
 }

@@ -1,11 +1,9 @@
 #include "acquisition/store/Query.h"
 
 #include "acquisition/store/FieldValue.h"
+#include "acquisition/store/SqliteStatement.h"
 #include "acquisition/store/StoreError.h"
 #include "acquisition/store/TableStore.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace fluxport::acquisition::store {
 Query::Query(TableStore& store, const QueryDef& definition)
@@ -14,10 +12,8 @@ Query::Query(TableStore& store, const QueryDef& definition)
     , m_name(fieldvalue::nameText(definition.name))
     , m_errorPrefix(QStringLiteral("Abfrage ") + m_name)
 {
-    for (const QueryColumn& c : definition.columns) {
-        const int i = fieldIndex(*c.table, c.field);
-        m_columns.push_back(c.table->fields[static_cast<std::size_t>(i)]);
-    }
+    for (const QueryColumn& c : definition.columns)
+        m_columns.push_back(c.table->fields[static_cast<std::size_t>(c.column)]);
     store.attach(this);
 }
 
@@ -79,26 +75,19 @@ void Query::readResult()
 {
     m_haveResult = false;
     m_rows.clear();
-    QSqlQuery q(m_store->connection());
-    q.setForwardOnly(true);
     const QString what = m_errorPrefix + QStringLiteral(" kann nicht ausgeführt werden");
-    if (!q.exec(fieldvalue::nameText(m_def->sql)))
-        throw StoreError(QStringLiteral("%1: %2").arg(what, q.lastError().text()));
+    SqliteStatement q(m_store->connection(), fieldvalue::nameText(m_def->sql), what);
     const int n = columnCount();
-    while (q.next()) {
-        QList<QVariant> row(n);
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            if (!v.isNull())
-                row[i] = std::move(v);
+    try {
+        while (q.next(what)) {
+            QList<QVariant> row(n);
+            for (int i = 0; i < n; ++i)
+                row[i] = q.column(i); // null: an invalid variant
+            m_rows.push_back(std::move(row));
         }
-        m_rows.push_back(std::move(row));
-    }
-    const QSqlError error = q.lastError();
-    q.finish();
-    if (error.isValid()) {
+    } catch (...) {
         m_rows.clear();
-        throw StoreError(QStringLiteral("%1: %2").arg(what, error.text()));
+        throw;
     }
     m_haveResult = true;
     m_readAtWrite = m_store->writeCount();

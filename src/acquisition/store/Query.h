@@ -68,4 +68,17 @@ private:
     std::size_t m_pos = 0;
 };
 
+// A query of the schema struct `Schema` (schema/*.h), its columns named by
+// `Schema::Column`.
+template <class Schema> class QueryOf : public Query
+{
+public:
+    using Column = typename Schema::Column;
+    explicit QueryOf(TableStore& store)
+        : Query(store, Schema::query)
+    {}
+    QString asText(Column column) const { return Query::asText(column); }
+    QVariant value(Column column) const { return Query::value(column); }
+};
+
 } // namespace fluxport::acquisition::store

@@ -33,8 +33,9 @@ void ScratchTables::xziv_cleardb()
 {
     TmpDB.disconnect();
     TableStore::Transaction transaction(TmpDB);
-    for (Table* table : {&TableKunden, &TableKin, &TableAnlagen, &TablePruefer, &TableMess,
-                         &TableMW, &TableHCheck}) {
+    for (Table* table :
+         std::initializer_list<Table*>{&TableKunden, &TableKin, &TableAnlagen, &TablePruefer,
+                                       &TableMess, &TableMW, &TableHCheck}) {
         table->emptyTable();
         table->open();
     }
@@ -43,8 +44,9 @@ void ScratchTables::xziv_cleardb()
 
 Table& ScratchTables::tableFor(const TableDef& def)
 {
-    for (Table* table : {&TableKunden, &TableMess, &TableAnlagen, &TableMW, &TableKin,
-                         &TableDatenQuin, &TablePruefer, &TableHCheck})
+    for (Table* table :
+         std::initializer_list<Table*>{&TableKunden, &TableMess, &TableAnlagen, &TableMW, &TableKin,
+                                       &TableDatenQuin, &TablePruefer, &TableHCheck})
         if (&table->definition() == &def)
             return *table;
     throw StoreError(

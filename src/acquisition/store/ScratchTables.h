@@ -8,17 +8,17 @@
 //   t.xziv_cleardb();               // at the start of every fetch and send
 //   {
 //       TableStore::Transaction tx(t.TmpDB);
-//       Table& mess = t.TableMess;
+//       auto& mess = t.TableMess;
 //       mess.append();
-//       mess.field("MID").setInteger(++t.mid);
-//       mess.field("KndNr").setText(kndnr);
+//       mess.field(schema::Messung::MID).setInteger(++t.mid);
+//       mess.field(schema::Messung::KndNr).setText(kndnr);
 //       mess.post();
 //       tx.commit();
 //   }
-//   t.TableMess.setFilter({{"KndNr", kndnr}, {"ANr", anr}});
+//   t.TableMess.setFilter({{schema::Messung::KndNr, kndnr}, {schema::Messung::ANr, anr}});
 //   t.TableMess.setFiltered(true);
 //   for (t.TableMess.first(); !t.TableMess.eof(); t.TableMess.next())
-//       use(t.TableMess.field("MID").asInteger());
+//       use(t.TableMess.field(schema::Messung::MID).asInteger());
 //
 // Errors: StoreError from every operation that touches the store.
 // Not copyable; single-threaded.
@@ -58,16 +58,16 @@ public:
     // Declared first: the tables and the query refer to it.
     TableStore TmpDB;
 
-    Table TableKunden{TmpDB, schema::kunden};
-    Table TableMess{TmpDB, schema::messung};
-    Table TableAnlagen{TmpDB, schema::anlagen};
-    Table TableMW{TmpDB, schema::messwert};
-    Table TableKin{TmpDB, schema::kundenin};
-    Table TableDatenQuin{TmpDB, schema::messungQuin};
-    Table TablePruefer{TmpDB, schema::pruefer};
-    Table TableHCheck{TmpDB, schema::hcheck};
+    TableOf<schema::Kunden> TableKunden{TmpDB};
+    TableOf<schema::Messung> TableMess{TmpDB};
+    TableOf<schema::Anlagen> TableAnlagen{TmpDB};
+    TableOf<schema::Messwert> TableMW{TmpDB};
+    TableOf<schema::Kundenin> TableKin{TmpDB};
+    TableOf<schema::MessungQuin> TableDatenQuin{TmpDB};
+    TableOf<schema::Pruefer> TablePruefer{TmpDB};
+    TableOf<schema::Hcheck> TableHCheck{TmpDB};
 
-    Query RingSpaltQuery{TmpDB, schema::ringSpaltQuery};
+    QueryOf<schema::RingSpaltQuery> RingSpaltQuery{TmpDB};
 
     // Last measurement key handed out; the fetch increases it before each
     // new "messung" row.

@@ -1,24 +1,18 @@
 #include "acquisition/store/SqliteStatement.h"
 
+#include "acquisition/store/SqliteDatabase.h"
 #include "acquisition/store/StoreError.h"
 
-#include <QSqlDriver>
-
-#include <cstring>
 #include <sqlite3.h>
 
 namespace fluxport::acquisition::store {
 namespace {
 
-sqlite3* handleOf(const QSqlDatabase& db, const QString& what)
+sqlite3* handleOf(const SqliteDatabase& db, const QString& what)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
-        throw StoreError(what + QStringLiteral(": Die Verbindung ist keine SQLite-Verbindung."));
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-    if (!h)
+    if (!db.handle())
         throw StoreError(what + QStringLiteral(": Die Verbindung ist nicht offen."));
-    return h;
+    return db.handle();
 }
 
 QString message(sqlite3* handle)
@@ -33,7 +27,7 @@ void SqliteStatement::Finalize::operator()(sqlite3_stmt* statement) const
     sqlite3_finalize(statement);
 }
 
-SqliteStatement::SqliteStatement(const QSqlDatabase& db, const QString& sql, const QString& what)
+SqliteStatement::SqliteStatement(const SqliteDatabase& db, const QString& sql, const QString& what)
     : m_handle(handleOf(db, what))
 {
     sqlite3_stmt* statement = nullptr;

@@ -1,9 +1,6 @@
 #pragma once
-// One prepared statement run through SQLite's own interface on the store's
-// Qt connection (the same sqlite3 handle Qt's driver uses, so it shares the
-// connection's transaction). Used for the statements that run once per
-// stored row: Qt's query binds each positional value through a generated
-// placeholder name, which costs more than the row's own work.
+// One prepared statement on an SqliteDatabase connection (it shares the
+// connection's transaction).
 //
 // Values are bound by 1-based index, never pasted into the SQL text. Bound
 // texts are referenced, not copied: they must stay alive and unchanged until
@@ -18,7 +15,6 @@
 // Ownership: the statement must be destroyed before the connection closes
 // (Table drops its statements when the store disconnects).
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
@@ -29,10 +25,14 @@ struct sqlite3_stmt;
 
 namespace fluxport::acquisition::store {
 
+class SqliteDatabase;
+
 class SqliteStatement
 {
 public:
-    SqliteStatement(const QSqlDatabase& db, const QString& sql, const QString& what);
+    // Prepares `sql` on the open connection `db`; throws StoreError with
+    // `what` and SQLite's message.
+    SqliteStatement(const SqliteDatabase& db, const QString& sql, const QString& what);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;

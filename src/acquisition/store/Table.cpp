@@ -5,9 +5,6 @@
 #include "acquisition/store/StoreError.h"
 #include "acquisition/store/TableStore.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <map>
@@ -43,63 +40,27 @@ QString sqlType(FieldType type)
     return {};
 }
 
-char16_t unit(QChar c)
-{
-    return c.unicode();
-}
-char16_t unit(QLatin1Char c)
-{
-    return c.unicode();
-}
-char16_t unit(char c)
-{
-    return static_cast<unsigned char>(c);
-}
-
-char16_t lowerAscii(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-bool matchesName(QAnyStringView name, std::string_view fieldName)
-{
-    return name.visit([fieldName](auto view) {
-        if (static_cast<std::size_t>(view.size()) != fieldName.size())
-            return false;
-        for (qsizetype i = 0; i < view.size(); ++i)
-            if (lowerAscii(unit(view[i])) !=
-                lowerAscii(static_cast<unsigned char>(fieldName[static_cast<std::size_t>(i)])))
-                return false;
-        return true;
-    });
-}
-
 } // namespace
 
 struct Table::Statements
 {
-    explicit Statements(const QSqlDatabase& db)
-        : count(db)
-        , removeAll(db)
-        , db(db)
+    explicit Statements(const SqliteDatabase& db)
+        : db(db)
     {}
-    // Run once per stored row: SQLite's own interface, bound by index.
+    // Run once per stored row, bound by index.
     std::unique_ptr<SqliteStatement> insert;
     std::unique_ptr<SqliteStatement> update;
-    QSqlQuery count;
-    QSqlQuery removeAll;
+    std::unique_ptr<SqliteStatement> count;
+    std::unique_ptr<SqliteStatement> removeAll;
     // The messages of a failed store and a failed read, made once: a fetch
     // stores many rows, the export reads many small groups of them.
     QString storeFailed;
     QString readFailed;
-    // Walk statements by the filter's columns (none: every row). SQLite's
-    // own interface here too: the Qt driver rebuilds the description of
-    // every column each time a statement runs, which cost a filtered walk
-    // of a wide table far more than finding its rows.
+    // Walk statements by the filter's columns (none: every row).
     std::map<std::vector<int>, std::unique_ptr<SqliteStatement>> walk;
     // selectWhere statements by their shape (see there).
     std::map<std::vector<int>, std::unique_ptr<SqliteStatement>> select;
-    QSqlDatabase db;
+    const SqliteDatabase& db;
 };
 
 Table::Table(TableStore& store, const TableDef& definition)
@@ -130,23 +91,6 @@ TableStore& Table::store() const
     return *m_store;
 }
 
-namespace {
-
-void prepare(QSqlQuery& q, const QString& sql, const QString& what)
-{
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw StoreError(QStringLiteral("%1: %2").arg(what, q.lastError().text()));
-}
-
-void run(QSqlQuery& q, const QString& what)
-{
-    if (!q.exec())
-        throw StoreError(QStringLiteral("%1: %2").arg(what, q.lastError().text()));
-}
-
-} // namespace
-
 Table::Statements& Table::statements()
 {
     if (m_statements)
@@ -173,8 +117,10 @@ Table::Statements& Table::statements()
         what);
     s->storeFailed = m_errorPrefix + QStringLiteral(": Datensatz kann nicht gespeichert werden");
     s->readFailed = m_errorPrefix + QStringLiteral(" kann nicht gelesen werden");
-    prepare(s->count, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), what);
-    prepare(s->removeAll, QStringLiteral("DELETE FROM %1").arg(table), what);
+    s->count = std::make_unique<SqliteStatement>(
+        s->db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), what);
+    s->removeAll =
+        std::make_unique<SqliteStatement>(s->db, QStringLiteral("DELETE FROM %1").arg(table), what);
     m_statements = std::move(s);
     return *m_statements;
 }
@@ -206,24 +152,25 @@ SqliteStatement& Table::walkStatement()
 
 void Table::createTable()
 {
-    QSqlDatabase& db = store().connection();
+    SqliteDatabase& db = store().connection();
     QStringList columns;
     for (const FieldDef& f : m_def->fields)
         columns << quoted(f.name) + u' ' + sqlType(f.type);
     const QString what = m_errorPrefix + QStringLiteral(" kann nicht angelegt werden");
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)")
-                    .arg(quoted(m_def->name), columns.join(QStringLiteral(", ")))))
-        throw StoreError(QStringLiteral("%1: %2").arg(what, q.lastError().text()));
+    db.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                .arg(quoted(m_def->name), columns.join(QStringLiteral(", "))),
+            what);
+    const auto fieldName = [this](int column) {
+        return quoted(m_def->fields[static_cast<std::size_t>(column)].name);
+    };
     int n = 0;
     for (const IndexDef& index : m_def->indexes) {
-        QString fields = quoted(index.first);
-        if (!index.second.empty())
-            fields += u',' + quoted(index.second);
+        QString fields = fieldName(index.first);
+        if (index.second >= 0)
+            fields += u',' + fieldName(index.second);
         const QString name = u'"' + m_name + QStringLiteral("_ix") + QString::number(++n) + u'"';
-        if (!q.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                        .arg(name, quoted(m_def->name), fields)))
-            throw StoreError(QStringLiteral("%1: %2").arg(what, q.lastError().text()));
+        db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, quoted(m_def->name), fields),
+                what);
     }
     store().noteWrite();
 }
@@ -235,7 +182,7 @@ void Table::emptyTable()
         m_mode = TableMode::Browse;
         m_changed = false;
     }
-    run(s.removeAll, m_errorPrefix + QStringLiteral(" kann nicht geleert werden"));
+    s.removeAll->run(m_errorPrefix + QStringLiteral(" kann nicht geleert werden"));
     store().noteWrite();
     resetCursor();
 }
@@ -497,15 +444,15 @@ void Table::resetCursor()
     m_batchValid = false;
 }
 
-void Table::setFilter(const QList<FilterTerm>& terms)
+void Table::setFilterTerms(const QList<FilterTerm>& terms)
 {
     std::vector<Condition> conditions;
     conditions.reserve(static_cast<std::size_t>(terms.size()));
     for (const FilterTerm& term : terms) {
-        const Field& f = field(term.field);
-        conditions.push_back({f.column(), fieldvalue::fromVariant(
-                                              m_def->fields[static_cast<std::size_t>(f.column())],
-                                              term.value, m_errorPrefix)});
+        const int column = fieldAt(term.column).column();
+        conditions.push_back(
+            {column, fieldvalue::fromVariant(m_def->fields[static_cast<std::size_t>(column)],
+                                             term.value, m_errorPrefix)});
     }
     if (m_open && m_filtered) {
         settlePending();
@@ -533,34 +480,20 @@ void Table::setFiltered(bool on)
     }
 }
 
-Field& Table::field(QAnyStringView name)
-{
-    for (std::size_t i = 0; i < m_fields.size(); ++i)
-        if (matchesName(name, m_def->fields[i].name))
-            return m_fields[i];
-    throw StoreError(QStringLiteral("%1 hat kein Feld %2.").arg(m_errorPrefix, name.toString()));
-}
-
-const Field& Table::field(QAnyStringView name) const
-{
-    return const_cast<Table*>(this)->field(name);
-}
-
-Field& Table::field(int column)
+Field& Table::fieldAt(int column)
 {
     if (column < 0 || column >= fieldCount())
         throw StoreError(QStringLiteral("%1 hat keine Spalte %2.").arg(m_errorPrefix).arg(column));
     return m_fields[static_cast<std::size_t>(column)];
 }
 
-std::vector<QList<QVariant>> Table::selectWhere(QAnyStringView keyField, const QVariant& key,
-                                                const QList<QAnyStringView>& columns)
+const Field& Table::fieldAt(int column) const
 {
-    return selectWhere(QList<FilterTerm>{{keyField, key}}, columns);
+    return const_cast<Table*>(this)->fieldAt(column);
 }
 
-std::vector<QList<QVariant>> Table::selectWhere(const QList<FilterTerm>& keys,
-                                                const QList<QAnyStringView>& columns)
+std::vector<QList<QVariant>> Table::selectColumns(const QList<FilterTerm>& keys,
+                                                  const QList<int>& columns)
 {
     requireOpen("Lesen");
     // Statement shape: the number of key columns, the key columns, then the
@@ -568,14 +501,14 @@ std::vector<QList<QVariant>> Table::selectWhere(const QList<FilterTerm>& keys,
     std::vector<int> shape{static_cast<int>(keys.size())};
     QList<QVariant> storedKeys;
     for (const FilterTerm& term : keys) {
-        const int keyColumn = field(term.field).column();
+        const int keyColumn = fieldAt(term.column).column();
         shape.push_back(keyColumn);
         storedKeys << fieldvalue::fromVariant(m_def->fields[static_cast<std::size_t>(keyColumn)],
                                               term.value, m_errorPrefix);
     }
     const std::size_t firstRead = shape.size();
-    for (QAnyStringView name : columns)
-        shape.push_back(field(name).column());
+    for (int column : columns)
+        shape.push_back(fieldAt(column).column());
 
     Statements& s = statements();
     const QString& what = s.readFailed;
@@ -619,13 +552,13 @@ std::vector<QList<QVariant>> Table::selectWhere(const QList<FilterTerm>& keys,
 
 qint64 Table::rowCount()
 {
-    Statements& s = statements();
+    SqliteStatement& count = *statements().count;
     const QString what = m_errorPrefix + QStringLiteral(" kann nicht gezählt werden");
-    run(s.count, what);
     qint64 n = 0;
-    if (s.count.next())
-        n = s.count.value(0).toLongLong();
-    s.count.finish();
+    if (count.next(what)) {
+        n = count.column(0).toLongLong();
+        count.reset();
+    }
     return n;
 }
 

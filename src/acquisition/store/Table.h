@@ -15,7 +15,7 @@
 //    fields still read); first() on no rows leaves no current row (fields
 //    null). Leaving a pending row by first(), next(), switching the filter
 //    or close() stores it when changed and drops it otherwise.
-//  - setFilter() takes field/value pairs joined by "and" (equality). Values
+//  - setFilter() takes column/value pairs joined by "and" (equality). Values
 //    are compared in the field's stored form (a text is brought to its
 //    Windows-1252 form and cut to the field's size, as a write would), so a
 //    value matches the rows it was stored from, and only those: the values
@@ -30,9 +30,13 @@
 // running transaction. Rows stored behind the cursor after first() are
 // seen when the walk reaches them.
 //
+// Fields are named by the enumerators of the table's schema struct through
+// TableOf<Schema> (below), so a misspelt field, or a field of another table,
+// does not build; Table itself reaches a field only by its position.
+//
 // Errors: every failure throws StoreError (SQL error, disk full, table not
 // open, post() or a field write outside edit/insert mode, edit() without a
-// current row, unknown field name).
+// current row, a position outside the table).
 //
 // Ownership: a Table refers to its TableStore, which must outlive it.
 // Single-threaded (the user-interface thread).
@@ -40,9 +44,7 @@
 #include "acquisition/store/Field.h"
 #include "acquisition/store/FieldDef.h"
 
-#include <QAnyStringView>
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -60,11 +62,11 @@ enum class TableMode {
     Insert, // an appended row is pending
 };
 
-// One equality condition of a filter: field name (any letter case) and the
+// One equality condition of a filter: the field's 0-based column and the
 // value to compare with (a number or a text; QString, int, ...).
 struct FilterTerm
 {
-    QAnyStringView field;
+    int column;
     QVariant value;
 };
 
@@ -103,35 +105,38 @@ public:
 
     // Replaces the filter's conditions (an empty list lets every row
     // through). While the filter is on, the changed filter applies at once.
-    void setFilter(const QList<FilterTerm>& terms);
+    void setFilterTerms(const QList<FilterTerm>& terms);
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
 
-    // Field by name, without regard to letter case; throws StoreError for a
-    // name the table does not have.
-    Field& field(QAnyStringView name);
-    const Field& field(QAnyStringView name) const;
     // Field by 0-based column; throws StoreError outside the table.
-    Field& field(int column);
+    Field& fieldAt(int column);
+    const Field& fieldAt(int column) const;
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
 
-    // The fields named in `columns` of every stored row whose field
-    // `keyField` holds `key` (compared in stored form, as setFilter() does;
-    // a null key matches no row), in table order: one list a row, each value
-    // as Field::value() gives it. A statement of its own reads only those
-    // fields: the cursor, the filter and a pending row stay as they are (a
-    // pending row is not among the rows). Much cheaper than a filtered walk
-    // for reading a few fields of many small groups of rows. Throws
-    // StoreError like the walks (table not open, unknown field, SQL error).
-    std::vector<QList<QVariant>> selectWhere(QAnyStringView keyField, const QVariant& key,
-                                             const QList<QAnyStringView>& columns);
-    // The same with several key fields joined by "and", as setFilter() takes
-    // them (a null key value matches no row).
-    std::vector<QList<QVariant>> selectWhere(const QList<FilterTerm>& keys,
-                                             const QList<QAnyStringView>& columns);
+    // The fields at `columns` of every stored row whose fields match `keys`
+    // (joined by "and", compared in stored form as setFilterTerms() does; a
+    // null key value matches no row), in table order: one list a row, each
+    // value as Field::value() gives it. A statement of its own reads only
+    // those fields: the cursor, the filter and a pending row stay as they
+    // are (a pending row is not among the rows). Much cheaper than a
+    // filtered walk for reading a few fields of many small groups of rows.
+    // Throws StoreError like the walks (table not open, SQL error).
+    std::vector<QList<QVariant>> selectColumns(const QList<FilterTerm>& keys,
+                                               const QList<int>& columns);
 
     // Number of stored rows, filter or not (a pending row not counted).
     qint64 rowCount();
+
+protected:
+    // For TableOf, whose enumerators are columns of the table by
+    // construction (wellFormed): no range check on the way of every field
+    // written or read.
+    Field& fieldOfColumn(int column) { return m_fields[static_cast<std::size_t>(column)]; }
+    const Field& fieldOfColumn(int column) const
+    {
+        return m_fields[static_cast<std::size_t>(column)];
+    }
 
 private:
     friend class Field;
@@ -200,6 +205,52 @@ private:
     std::vector<Condition> m_filter;
     bool m_filtered = false;
     quint64 m_filterSerial = 0; // counts changes of the filter and its switch
+};
+
+// A table of the schema struct `Schema` (schema/*.h), its fields named by
+// `Schema::Column`:
+//
+//   TableOf<schema::Messung> mess{store};
+//   mess.field(schema::Messung::MID).setInteger(mid);
+//   mess.setFilter({{schema::Messung::KndNr, kndnr}, {schema::Messung::ANr, anr}});
+template <class Schema> class TableOf : public Table
+{
+public:
+    using Column = typename Schema::Column;
+    // One equality condition of setFilter() and selectWhere().
+    struct Match
+    {
+        Column column;
+        QVariant value;
+    };
+
+    explicit TableOf(TableStore& store)
+        : Table(store, Schema::table)
+    {}
+
+    Field& field(Column column) { return fieldOfColumn(column); }
+    const Field& field(Column column) const { return fieldOfColumn(column); }
+
+    void setFilter(const QList<Match>& terms) { setFilterTerms(termsOf(terms)); }
+
+    std::vector<QList<QVariant>> selectWhere(const QList<Match>& keys, const QList<Column>& columns)
+    {
+        QList<int> positions;
+        positions.reserve(columns.size());
+        for (Column c : columns)
+            positions.append(c);
+        return selectColumns(termsOf(keys), positions);
+    }
+
+private:
+    static QList<FilterTerm> termsOf(const QList<Match>& terms)
+    {
+        QList<FilterTerm> out;
+        out.reserve(terms.size());
+        for (const Match& m : terms)
+            out.append(FilterTerm{m.column, m.value});
+        return out;
+    }
 };
 
 } // namespace fluxport::acquisition::store

@@ -5,8 +5,6 @@
 #include "acquisition/store/Table.h"
 
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -20,9 +18,7 @@ QString fileText(const QString& fileName)
 
 } // namespace
 
-TableStore::TableStore()
-    : m_connectionName(QStringLiteral("fluxport-store-%1").arg(quintptr(this), 0, 16))
-{}
+TableStore::TableStore() = default;
 
 TableStore::~TableStore()
 {
@@ -32,11 +28,7 @@ TableStore::~TableStore()
         query->storeDetached();
     m_tables.clear();
     m_queries.clear();
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
+    m_db.close();
 }
 
 void TableStore::setDatabaseFileName(const QString& path)
@@ -48,33 +40,22 @@ void TableStore::openConnection()
 {
     if (m_fileName.isEmpty())
         throw StoreError(QStringLiteral("Für die Zwischendatei ist kein Name gesetzt."));
-    if (!m_db.isValid()) {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        if (!m_db.isValid())
-            throw StoreError(QStringLiteral("Die Datenbank-Unterstützung (SQLite) fehlt: %1")
-                                 .arg(m_db.lastError().text()));
-    }
-    m_db.setDatabaseName(m_fileName);
-    if (!m_db.open())
-        throw StoreError(QStringLiteral("%1 kann nicht geöffnet werden: %2")
-                             .arg(fileText(m_fileName), m_db.lastError().text()));
+    m_db.open(m_fileName,
+              QStringLiteral("%1 kann nicht geöffnet werden").arg(fileText(m_fileName)));
     // The file is scratch data of this program alone, replaced at every
     // start: no journal file and no syncing to disk, which would only cost
     // time; the lock is kept while connected, so a read outside a
     // transaction does not go back to the file system to look for writers.
-    QSqlQuery q(m_db);
-    for (const QString& pragma : {QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"),
-                                  QStringLiteral("PRAGMA journal_mode = MEMORY"),
-                                  QStringLiteral("PRAGMA synchronous = OFF"),
-                                  QStringLiteral("PRAGMA temp_store = MEMORY")}) {
-        if (!q.exec(pragma)) {
-            const QString error = q.lastError().text();
-            q = QSqlQuery();
-            m_db.close();
-            throw StoreError(QStringLiteral("%1 kann nicht benutzt werden: %2")
-                                 .arg(fileText(m_fileName), error));
-        }
-        q.finish();
+    try {
+        for (const QString& pragma : {QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"),
+                                      QStringLiteral("PRAGMA journal_mode = MEMORY"),
+                                      QStringLiteral("PRAGMA synchronous = OFF"),
+                                      QStringLiteral("PRAGMA temp_store = MEMORY")})
+            m_db.exec(pragma,
+                      QStringLiteral("%1 kann nicht benutzt werden").arg(fileText(m_fileName)));
+    } catch (const StoreError&) {
+        m_db.close();
+        throw;
     }
     m_connected = true;
 }
@@ -85,7 +66,7 @@ void TableStore::closeConnection()
     m_connected = false;
 }
 
-QSqlDatabase& TableStore::connection()
+SqliteDatabase& TableStore::connection()
 {
     if (!m_connected) {
         // Connecting again must not create an empty store in place of a
@@ -119,13 +100,12 @@ void TableStore::createDatabase()
     openConnection();
     // Writing the header creates the file now, so a folder that cannot take
     // it fails here and not at the first row.
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version = 1"))) {
-        const QString error = q.lastError().text();
-        q = QSqlQuery();
+    try {
+        m_db.exec(QStringLiteral("PRAGMA user_version = 1"),
+                  QStringLiteral("%1 kann nicht angelegt werden").arg(fileText(m_fileName)));
+    } catch (const StoreError&) {
         closeConnection();
-        throw StoreError(
-            QStringLiteral("%1 kann nicht angelegt werden: %2").arg(fileText(m_fileName), error));
+        throw;
     }
     noteWrite();
 }
@@ -145,11 +125,12 @@ void TableStore::disconnect()
         query->storeClosing();
     if (m_inTransaction) {
         m_inTransaction = false;
-        if (!m_db.commit()) {
+        const QString failed = m_db.tryExec(QStringLiteral("COMMIT"));
+        if (!failed.isEmpty()) {
             if (error.isEmpty())
                 error = QStringLiteral("%1: Die Daten können nicht gespeichert werden: %2")
-                            .arg(fileText(m_fileName), m_db.lastError().text());
-            m_db.rollback();
+                            .arg(fileText(m_fileName), failed);
+            m_db.tryExec(QStringLiteral("ROLLBACK"));
             noteWrite();
         }
     }
@@ -163,11 +144,11 @@ void TableStore::commitTransaction(quint64 serial)
 {
     if (!m_inTransaction || serial != m_transactionSerial)
         return;
-    if (!m_db.commit()) {
-        const QString error = m_db.lastError().text();
+    const QString failed = m_db.tryExec(QStringLiteral("COMMIT"));
+    if (!failed.isEmpty()) {
         rollbackTransaction(serial);
         throw StoreError(QStringLiteral("%1: Die Daten können nicht gespeichert werden: %2")
-                             .arg(fileText(m_fileName), error));
+                             .arg(fileText(m_fileName), failed));
     }
     m_inTransaction = false;
 }
@@ -177,7 +158,7 @@ void TableStore::rollbackTransaction(quint64 serial) noexcept
     if (!m_inTransaction || serial != m_transactionSerial)
         return;
     m_inTransaction = false;
-    m_db.rollback();
+    m_db.tryExec(QStringLiteral("ROLLBACK"));
     rollBackClients();
 }
 
@@ -211,12 +192,12 @@ void TableStore::detach(Query* query)
 TableStore::Transaction::Transaction(TableStore& store)
     : m_store(store)
 {
-    QSqlDatabase& db = store.connection();
+    SqliteDatabase& db = store.connection();
     if (store.m_inTransaction)
         return;
-    if (!db.transaction())
-        throw StoreError(QStringLiteral("%1: Die Transaktion kann nicht beginnen: %2")
-                             .arg(fileText(store.m_fileName), db.lastError().text()));
+    db.exec(
+        QStringLiteral("BEGIN"),
+        QStringLiteral("%1: Die Transaktion kann nicht beginnen").arg(fileText(store.m_fileName)));
     store.m_inTransaction = true;
     m_serial = ++store.m_transactionSerial;
 }

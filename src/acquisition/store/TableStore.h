@@ -1,8 +1,7 @@
 #pragma once
 // The scratch store: one SQLite file holding the scratch tables, reached
-// through its own, uniquely named QSqlDatabase connection (several stores
-// may live in one process; the connection is removed when the store is
-// destroyed).
+// through a connection of its own (SqliteDatabase: SQLite's own interface,
+// nothing else touches the file; several stores may live in one process).
 //
 // The file is private to the running program and replaced at every start,
 // so it is written without journal on disk and without syncing; a crash can
@@ -19,7 +18,8 @@
 // outlive them (declare it first). Single-threaded (the user-interface
 // thread).
 
-#include <QSqlDatabase>
+#include "acquisition/store/SqliteDatabase.h"
+
 #include <QString>
 
 #include <vector>
@@ -53,8 +53,11 @@ public:
     void disconnect();
     bool isConnected() const { return m_connected; }
 
-    // The QSqlDatabase connection name of this store (for diagnostics).
-    QString connectionName() const { return m_connectionName; }
+    // The store's connection, connecting to the existing store file on
+    // demand (throws StoreError like any table operation). Statements of
+    // the store's own tables and queries run on it; a statement of a caller
+    // must be finished before disconnect().
+    SqliteDatabase& connection();
 
     // One transaction around a phase that writes many rows: commit() makes
     // the rows permanent; leaving the scope without commit() (an exception)
@@ -83,8 +86,6 @@ private:
     friend class Table;
     friend class Query;
 
-    // The open connection; connects to the existing store file on demand.
-    QSqlDatabase& connection();
     void noteWrite() { ++m_writeCount; }
     quint64 writeCount() const { return m_writeCount; }
     void attach(Table* table);
@@ -98,9 +99,8 @@ private:
     void rollbackTransaction(quint64 serial) noexcept;
     void rollBackClients() noexcept;
 
-    QString m_connectionName;
     QString m_fileName;
-    QSqlDatabase m_db;
+    SqliteDatabase m_db;
     bool m_connected = false;
     bool m_inTransaction = false;
     quint64 m_transactionSerial = 0;

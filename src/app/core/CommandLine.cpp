@@ -10,6 +10,8 @@ const QString kPortOption = QStringLiteral("--port");
 const QString kProtocolOption = QStringLiteral("--protocol");
 const QString kHelpOption = QStringLiteral("--help");
 const QString kVersionOption = QStringLiteral("--version");
+const QString kListPortsOption = QStringLiteral("--list-ports");
+const QString kQuietOption = QStringLiteral("--quiet");
 
 bool isLongOption(const QString& argument)
 {
@@ -29,13 +31,18 @@ CommandLine parseCommandLine(const QStringList& arguments)
         }
         const qsizetype equals = argument.indexOf(u'=');
         const QString name = equals < 0 ? argument : argument.left(equals);
-        if (name == kHelpOption || name == kVersionOption) {
+        if (name == kHelpOption || name == kVersionOption || name == kListPortsOption ||
+            name == kQuietOption) {
             if (equals >= 0)
                 result.errors.append(QStringLiteral("%1 takes no value").arg(name));
             else if (name == kHelpOption)
                 result.help = true;
-            else
+            else if (name == kVersionOption)
                 result.version = true;
+            else if (name == kListPortsOption)
+                result.listPorts = true;
+            else
+                result.quiet = true;
             continue;
         }
         if (name != kPortOption && name != kProtocolOption) {

@@ -8,6 +8,8 @@
 //   --protocol nx41|legacy, --protocol=...
 //                                      command family on that device
 //   --help, --version                  (the console tool acts on them)
+//   --list-ports, --quiet              (the console tool's; the window
+//                                       ignores them)
 //
 // The environment variables FLUXPORT_PORT and FLUXPORT_PROTOCOL name a line
 // the same way; an option wins over its variable.
@@ -30,6 +32,8 @@ struct CommandLine
     std::optional<QString> protocol;
     bool help = false;
     bool version = false;
+    bool listPorts = false;
+    bool quiet = false;
     // One English sentence per malformed or unknown "--" option.
     QStringList errors;
 };

@@ -1,11 +1,13 @@
 #pragma once
 // What the fetch and send jobs (Jobs.h) need of the data exchange: the fetch
 // sequence, the documents that tell the office software how a job ended,
-// the customer transfer and the shutdown flag. TFormXZIV implements it over
-// the real parts.
+// the customer transfer (zivimport/CustomerTransfer.h) and the shutdown
+// flag. TFormXZIV implements it over the real parts.
 //
 // Errors: the operations may throw acquisition::store::StoreError (and any
 // other std::exception from files); the jobs catch them at job level.
+
+#include "zivimport/CustomerTransfer.h"
 
 #include <QString>
 
@@ -40,10 +42,15 @@ public:
                                                const QString& err_text) = 0;
     // Forgets the instrument data of a document read earlier.
     virtual void xziv_clear_device_info() = 0;
-    // The whole send: reads `fileName`, writes its customers into the
-    // instrument and writes the transmission result to `resultFile`. True
-    // when that result says "STATE_OK" and was written.
-    virtual bool xziv_read(const QString& fileName, const QString& resultFile) = 0;
+    // The send, in two steps. First the customer document `fileName` is
+    // read and judged (nothing goes to the instrument, nothing is written):
+    // ready, or why not, and what a send would write.
+    virtual zivimport::DocumentCheck checkSendDocument(const QString& fileName) = 0;
+    // Then, for the document found ready last, the rest of the send: its
+    // customers into the instrument and the transmission result into
+    // `resultFile`.
+    virtual zivimport::TransferResult sendCheckedDocument(const QString& fileName,
+                                                          const QString& resultFile) = 0;
 
     virtual bool bShutdown() const = 0;
     virtual void setShutdown(bool on) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The texts the job frames, the unattended driver and the window show.
 
+#include <QString>
 #include <QStringView>
 
 namespace fluxport::app::texts {
@@ -34,8 +35,24 @@ inline constexpr QStringView communicationError2 = u" Kommunikationsfehler 2 mit
 inline constexpr QStringView cancelledByUser = u"Abbruch durch Benutzer!";
 inline constexpr QStringView writeErrorPrefix = u"Schreibfehler ";
 
+// Details of "Kann Datei: ... nicht erzeugen!" when no file name is given
+// (an empty name, or the "-1" of a setting never made).
+inline constexpr QStringView noFileNamed = u"Es ist kein Dateiname angegeben.";
+
 // Send job.
 inline constexpr QStringView transmissionResultName = u"TransmissionResult.xml";
+// What the send is about to write: a line below the confirmation question,
+// and what the console tool prints before a send that writes nothing.
+inline QString sendCountLine(int customers, int installations)
+{
+    QString line = QStringLiteral("Zu senden: ") + QString::number(customers);
+    line += customers == 1 ? QStringLiteral(" Kunde mit ") : QStringLiteral(" Kunden mit ");
+    line += QString::number(installations);
+    line += installations == 1 ? QStringLiteral(" Anlage") : QStringLiteral(" Anlagen");
+    if (installations == 0)
+        line += QStringLiteral(" (der Kundenspeicher des Messgeräts wird nur geleert)");
+    return line + u'.';
+}
 inline constexpr QStringView readErrorPrefix = u"Lesefehler ";
 inline constexpr QStringView fileMissingPrefix = u"Datei: ";
 inline constexpr QStringView fileMissingBoxSuffix = u" nicht gefunden !";

@@ -1,5 +1,6 @@
 #include "app/core/Jobs.h"
 
+#include "acquisition/ZividFile.h"
 #include "acquisition/store/StoreError.h"
 #include "app/core/BleLink.h"
 #include "app/core/DataExchange.h"
@@ -10,10 +11,10 @@
 #include "common/Funcs.h"
 #include "common/MessageSink.h"
 #include "common/StatusSink.h"
+#include "common/WriteTarget.h"
 #include "link/InstrumentLink.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <exception>
 
@@ -21,18 +22,20 @@ namespace fluxport::app {
 
 namespace {
 
-// The fetch file must be creatable before the instrument is touched. The
-// text a missing setting reads as is no file name, whatever the current
-// folder would allow.
-bool canCreate(const QString& fileName)
+// The fetch file must be creatable before the instrument is touched: it is
+// created (or emptied) as the test. The text a missing setting reads as is
+// no file name, whatever the current folder would allow. Empty when it
+// could be created; otherwise why not. Only for a target WriteTarget.h
+// passed: opening a FIFO would block.
+QString createProblem(const QString& fileName)
 {
     if (fileName.isEmpty() || fileName == settingMissing)
-        return false;
+        return texts::noFileNamed.toString();
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return fileName + QStringLiteral(": ") + file.errorString();
     file.close();
-    return true;
+    return {};
 }
 
 // Sets bTransferInArbeit for one job, also when the job leaves by an
@@ -104,14 +107,53 @@ std::optional<JobOutcome> Jobs::BTSendenClick()
     if (m_state.bTransferInArbeit)
         return std::nullopt;
     TransferScope scope(m_state);
-    if (!m_messages.Question(texts::sendQuestion.toString()))
+    // Without a file there is nothing to read before asking; the question
+    // comes first and the send then reports the missing file.
+    if (!QFile::exists(m_files.sendFile())) {
+        if (!m_messages.Question(texts::sendQuestion.toString()))
+            return std::nullopt;
+        return Senden();
+    }
+    const SendStart start = startSend();
+    if (start.ended)
+        return start.ended;
+    if (!m_messages.Question(
+            texts::sendQuestion % u'\r' %
+            texts::sendCountLine(start.counts.customers, start.counts.installations)))
         return std::nullopt;
-    return Senden();
+    return finishSend(start);
 }
 
 bool Jobs::shutdownRequested() const
 {
     return m_xziv.bShutdown();
+}
+
+void Jobs::setSendAnnouncer(std::function<void(const zivimport::SendCounts&)> announcer)
+{
+    m_sendAnnouncer = std::move(announcer);
+}
+
+bool Jobs::refuseTarget(const QString& fileName, const QString& problem)
+{
+    if (problem.isEmpty())
+        return false;
+    m_messages.ShowErrorWithDetails(
+        texts::cannotCreatePrefix % fileName % texts::cannotCreateSuffix, problem);
+    return true;
+}
+
+bool Jobs::fetchTargetsWritable(const QString& fetchFile)
+{
+    QStringList targets{fetchFile};
+    if (m_state.only_info)
+        targets.append(m_state.info_file_name);
+    targets.append(acquisition::zividPath(folderOf(fetchFile)));
+    // Every kind first, so that a refused one leaves the fetch file as it was.
+    for (const QString& target : std::as_const(targets))
+        if (refuseTarget(target, common::writeTargetProblem(target)))
+            return false;
+    return !refuseTarget(fetchFile, createProblem(fetchFile));
 }
 
 JobOutcome Jobs::failFetch(const QString& fetchFile, const QString& reason)
@@ -132,10 +174,8 @@ JobOutcome Jobs::failFetch(const QString& fetchFile, const QString& reason)
 JobOutcome Jobs::Holen()
 {
     const QString fetchFile = m_files.fetchFile();
-    if (!canCreate(fetchFile)) {
-        m_messages.ShowError(texts::cannotCreatePrefix % fetchFile % texts::cannotCreateSuffix);
+    if (!fetchTargetsWritable(fetchFile))
         return {};
-    }
 
     m_status.setStatus(texts::statusStarting.toString());
     m_link.setTdaError(false);
@@ -165,7 +205,8 @@ JobOutcome Jobs::Holen()
             if (m_xziv.bShutdown())
                 m_messages.ShowError(texts::cancelledByUser.toString());
             else
-                m_messages.ShowError(reasons % texts::communicationError2);
+                m_messages.ShowErrorWithDetails(reasons % texts::communicationError2,
+                                                m_link.openProblem());
             failed = true;
             if (m_xziv.xziv_write_failure(fetchFile, error_text, m_state.only_info))
                 outcome.document = fetchFile;
@@ -199,34 +240,90 @@ JobOutcome Jobs::Holen()
 
 JobOutcome Jobs::Senden()
 {
-    const QString sendFile = m_files.sendFile();
-    if (m_state.err_file.isEmpty())
-        m_state.err_file = folderOf(sendFile) % texts::transmissionResultName;
-    const QString resultFile = m_state.err_file;
+    const SendStart start = startSend();
+    if (start.ended)
+        return *start.ended;
+    return finishSend(start);
+}
+
+Jobs::SendStart Jobs::startSend()
+{
+    SendStart start;
+    start.sendFile = m_files.sendFile();
+    start.resultFile = m_state.err_file.isEmpty()
+                           ? folderOf(start.sendFile) % texts::transmissionResultName
+                           : m_state.err_file;
+    // Once a send has run, also a refused one, its result file stays for the
+    // rest of the run; a declined question leaves it open.
+    // Every end here is a failure: the status says so.
+    const auto end = [this, &start](JobOutcome outcome) {
+        m_status.setStatus(texts::statusFailed.toString());
+        m_state.err_file = start.resultFile;
+        start.ended = std::move(outcome);
+        return start;
+    };
+    const auto refuse = [this, &start, &end](const QString& text) {
+        m_messages.ShowError(text);
+        JobOutcome outcome;
+        if (m_xziv.xziv_write_transmissionResult(start.resultFile, false, text))
+            outcome.document = start.resultFile;
+        return end(outcome);
+    };
+
+    try {
+        if (refuseTarget(start.resultFile, common::writeTargetProblem(start.resultFile)))
+            return end({});
+        const QString storeProblem = m_xziv.storeProblem();
+        if (!storeProblem.isEmpty())
+            return refuse(storeProblem);
+        if (!QFile::exists(start.sendFile)) {
+            m_messages.ShowError(texts::fileMissingPrefix % start.sendFile %
+                                 texts::fileMissingBoxSuffix);
+            m_xziv.xziv_clear_device_info();
+            JobOutcome outcome;
+            if (m_xziv.xziv_write_transmissionResult(start.resultFile, false,
+                                                     texts::fileMissingPrefix % start.sendFile %
+                                                         texts::fileMissingDocumentSuffix))
+                outcome.document = start.resultFile;
+            return end(outcome);
+        }
+        const zivimport::DocumentCheck check = m_xziv.checkSendDocument(start.sendFile);
+        if (!check.ready)
+            return refuse(check.refusal);
+        start.counts = check.counts;
+        return start;
+    } catch (const std::exception&) {
+        m_messages.ShowError(texts::readErrorPrefix % start.sendFile);
+        return end({});
+    }
+}
+
+JobOutcome Jobs::finishSend(const SendStart& start)
+{
+    m_state.err_file = start.resultFile;
+    if (m_sendAnnouncer)
+        m_sendAnnouncer(start.counts);
 
     JobOutcome outcome;
     try {
-        const QString storeProblem = m_xziv.storeProblem();
-        if (!storeProblem.isEmpty()) {
-            m_messages.ShowError(storeProblem);
-            if (m_xziv.xziv_write_transmissionResult(resultFile, false, storeProblem))
-                outcome.document = resultFile;
-            return outcome;
-        }
-        if (QFile::exists(sendFile)) {
-            outcome.ok = m_xziv.xziv_read(sendFile, resultFile);
-            if (outcome.ok || QFileInfo::exists(resultFile))
-                outcome.document = resultFile;
-        } else {
-            m_messages.ShowError(texts::fileMissingPrefix % sendFile % texts::fileMissingBoxSuffix);
-            m_xziv.xziv_clear_device_info();
-            if (m_xziv.xziv_write_transmissionResult(resultFile, false,
-                                                     texts::fileMissingPrefix % sendFile %
-                                                         texts::fileMissingDocumentSuffix))
-                outcome.document = resultFile;
+        const zivimport::TransferResult result =
+            m_xziv.sendCheckedDocument(start.sendFile, start.resultFile);
+        outcome.ok = result.succeeded();
+        if (result.documentWritten)
+            outcome.document = start.resultFile;
+        if (!result.stateOk) {
+            // Closing: whoever closed says "Abbruch durch Benutzer!".
+            if (!m_xziv.bShutdown())
+                m_messages.ShowErrorWithDetails(result.errorText, m_link.openProblem());
+        } else if (!result.documentWritten) {
+            m_messages.ShowError(texts::writeErrorPrefix % start.resultFile);
         }
     } catch (const std::exception&) {
-        m_messages.ShowError(texts::readErrorPrefix % sendFile);
+        // Whatever the transfer last showed ("Lese aus Datei.", "Sende
+        // Anlage:7") is no longer true.
+        m_status.setProgress(0, 0);
+        m_status.setStatus(texts::statusFailed.toString());
+        m_messages.ShowError(texts::readErrorPrefix % start.sendFile);
         outcome.ok = false;
     }
     return outcome;

@@ -3,6 +3,7 @@
 #include "app/core/RadioBleLink.h"
 #include "app/core/SettingNames.h"
 #include "common/InstrumentCodes.h"
+#include "link/Protocol.h"
 
 namespace fluxport::app {
 
@@ -45,6 +46,30 @@ void Session::readSettings()
     m_files.setFetchFile(m_settings.read(settingVon.toString()));
     m_files.setSendFile(m_settings.read(settingZum.toString()));
     m_verbundenesBTLEGeraet = m_settings.read(settingBtleDevice.toString());
+
+    const QString port = m_settings.read(settingSerialPort.toString());
+    if (port.isEmpty() || port == settingMissing) {
+        m_link.setChosenPort(std::nullopt);
+        return;
+    }
+    // A protocol that cannot be read is taken as the default, the NX41 family.
+    const std::optional<link::Protocol> protocol =
+        link::protocolFromName(m_settings.read(settingSerialProtocol.toString()));
+    m_link.setChosenPort(link::PortOverride{port, protocol.value_or(link::Protocol::nx41)});
+}
+
+void Session::chooseSerialPort(const std::optional<link::PortOverride>& port)
+{
+    // An empty text, not "-1", is what "none" reads as.
+    m_settings.write(settingSerialPort.toString(), port ? port->device : QString());
+    m_settings.write(settingSerialProtocol.toString(),
+                     port ? link::protocolName(port->protocol) : QString());
+    m_link.setChosenPort(port);
+}
+
+QList<link::PortInfo> Session::serialPorts() const
+{
+    return m_options.portLister ? m_options.portLister() : link::systemPorts();
 }
 
 bool Session::detectUsbInstrument()

@@ -73,7 +73,9 @@ public:
 
     // --- start-up steps ---------------------------------------------------
     // "VON" and "ZUM" into the file names, "BTLE_DEVICE" into
-    // verbundenesBTLEGeraet; a missing setting reads as "-1".
+    // verbundenesBTLEGeraet; a missing setting reads as "-1". The serial
+    // port chosen by hand ("SERIAL_PORT", "SERIAL_PROTOCOL") goes to the
+    // link (InstrumentLink::setChosenPort).
     void readSettings();
     // Opens the link once to see whether a USB instrument is there (a named
     // --port counts as one); clears TdaError afterwards. A port that was
@@ -82,6 +84,12 @@ public:
     // Creates the scratch store; false when it was refused (the reason is
     // xziv().storeProblem()).
     bool createStore();
+
+    // The serial port to use when the USB search finds no adapter, from now
+    // on and in later runs (stored as settings); nullopt forgets it.
+    void chooseSerialPort(const std::optional<link::PortOverride>& port);
+    // The serial ports of the machine as discovery sees them.
+    QList<link::PortInfo> serialPorts() const;
 
     // Closing: TdaError on the link and bShutdown on the data exchange and on
     // the Bluetooth LE link, so a running job stops at its next check.

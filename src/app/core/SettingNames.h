@@ -12,6 +12,11 @@ inline constexpr QStringView settingZum = u"ZUM";
 // Label of the last Bluetooth LE instrument opened.
 inline constexpr QStringView settingBtleDevice = u"BTLE_DEVICE";
 
+// The serial port chosen by hand for when the USB search finds no adapter
+// (a device path) and its command family ("nx41" or "legacy").
+inline constexpr QStringView settingSerialPort = u"SERIAL_PORT";
+inline constexpr QStringView settingSerialProtocol = u"SERIAL_PROTOCOL";
+
 // What a setting that does not exist reads as (and then shows as a file name).
 inline constexpr QStringView settingMissing = u"-1";
 

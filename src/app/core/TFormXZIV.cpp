@@ -15,9 +15,10 @@ TFormXZIV::TFormXZIV(link::InstrumentLink& link, common::MessageSink& messages,
     , m_xml(messages)
     , m_builder(m_xml)
     , m_reader(messages)
-    , m_export(m_tables, m_state, m_builder)
-    , m_fetch(m_link, m_tables, m_state, m_builder, m_reader, m_export, m_status, m_log, m_codes)
-    , m_transfer(m_link, m_tables, m_state, m_reader, m_builder, m_status, m_codes)
+    , m_export(m_tables, m_state, m_builder, m_cancel)
+    , m_fetch(m_link, m_tables, m_state, m_builder, m_reader, m_export, m_status, m_log, m_codes,
+              m_cancel)
+    , m_transfer(m_link, m_tables, m_state, m_reader, m_builder, m_status, m_codes, m_cancel)
 {}
 
 TFormXZIV::~TFormXZIV() = default;
@@ -47,12 +48,12 @@ void TFormXZIV::disconnectStore() noexcept
 bool TFormXZIV::xziv_make(const QString& path, const QString& in_file, QString& error_text,
                           bool only_info)
 {
-    return m_fetch.xziv_make(path, in_file, error_text, only_info, false, false);
+    return m_fetch.xziv_make(path, in_file, error_text, only_info);
 }
 
 bool TFormXZIV::xziv_write(const QString& name)
 {
-    return zivexport::xziv_write(m_builder, name, true, QString());
+    return zivexport::xziv_write(m_builder, name);
 }
 
 bool TFormXZIV::xziv_write_failure(const QString& name, const QString& txt, bool only_info)
@@ -72,9 +73,15 @@ void TFormXZIV::xziv_clear_device_info()
     m_fetch.xziv_clear_device_info();
 }
 
-bool TFormXZIV::xziv_read(const QString& fileName, const QString& resultFile)
+zivimport::DocumentCheck TFormXZIV::checkSendDocument(const QString& fileName)
 {
-    return m_transfer.xziv_read(fileName, resultFile).succeeded();
+    return m_transfer.readDocument(fileName);
+}
+
+zivimport::TransferResult TFormXZIV::sendCheckedDocument(const QString& fileName,
+                                                         const QString& resultFile)
+{
+    return m_transfer.sendDocument(fileName, resultFile);
 }
 
 } // namespace fluxport::app

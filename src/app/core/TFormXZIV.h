@@ -18,6 +18,7 @@
 #include "acquisition/XzivState.h"
 #include "acquisition/store/ScratchTables.h"
 #include "app/core/DataExchange.h"
+#include "common/CancelRequest.h"
 #include "common/InstrumentCodes.h"
 #include "zivexport/CustomerExport.h"
 #include "zivexport/document/XmlToolkit.h"
@@ -62,10 +63,18 @@ public:
     bool xziv_write_transmissionResult(const QString& name, bool state,
                                        const QString& err_text) override;
     void xziv_clear_device_info() override;
-    bool xziv_read(const QString& fileName, const QString& resultFile) override;
+    zivimport::DocumentCheck checkSendDocument(const QString& fileName) override;
+    zivimport::TransferResult sendCheckedDocument(const QString& fileName,
+                                                  const QString& resultFile) override;
 
-    bool bShutdown() const override { return m_state.bShutdown; }
-    void setShutdown(bool on) override { m_state.bShutdown = on; }
+    bool bShutdown() const override { return m_cancel.requested(); }
+    void setShutdown(bool on) override
+    {
+        if (on)
+            m_cancel.request();
+        else
+            m_cancel.clear();
+    }
 
     acquisition::store::ScratchTables& tables() { return m_tables; }
     acquisition::XzivState& state() { return m_state; }
@@ -79,6 +88,8 @@ private:
     common::StatusSink& m_status;
     common::DiagnosticLog& m_log;
     common::InstrumentCodes m_codes;
+    // The request to stop every job reads; set when the program closes.
+    common::CancelRequest m_cancel;
 
     acquisition::store::ScratchTables m_tables;
     acquisition::XzivState m_state;

@@ -34,6 +34,11 @@ void UnattendedDriver::setArguments(const QStringList& arguments)
     m_arguments = arguments;
 }
 
+void UnattendedDriver::setRequest(const AutoRequest& request)
+{
+    m_request = request;
+}
+
 void UnattendedDriver::requestBleOpen(int index)
 {
     m_btleOpenIndex = index;
@@ -49,7 +54,7 @@ bool UnattendedDriver::linkReady() const
 
 void UnattendedDriver::Auto()
 {
-    applyAuto(evaluateAuto(m_arguments), m_state, m_files, m_settings);
+    applyAuto(m_request ? *m_request : evaluateAuto(m_arguments), m_state, m_files, m_settings);
 }
 
 void UnattendedDriver::Timer1Timer()
@@ -71,6 +76,7 @@ void UnattendedDriver::Timer1Timer()
         if (m_state.bReadRequest && linkReady()) {
             m_state.remote = true;
             m_state.bTransferInArbeit = true;
+            emit jobStarting();
             const JobOutcome outcome = m_jobs.Holen();
             m_state.bTransferInArbeit = false;
             finish(outcome);
@@ -79,6 +85,7 @@ void UnattendedDriver::Timer1Timer()
         if (m_state.bSendRequest && linkReady()) {
             m_state.remote = true;
             m_state.bTransferInArbeit = true;
+            emit jobStarting();
             const JobOutcome outcome = m_jobs.Senden();
             m_state.bTransferInArbeit = false;
             if (m_ble.bError() || m_ble.disconnectedError())

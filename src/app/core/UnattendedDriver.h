@@ -13,11 +13,14 @@
 // A pending job does not start while another job runs (a button job is
 // still pumping events); it starts at a later tick.
 
+#include "app/core/AutoCommand.h"
 #include "app/core/JobOutcome.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+
+#include <optional>
 
 namespace fluxport::common {
 class MessageSink;
@@ -50,6 +53,9 @@ public:
     // The positional arguments Auto evaluates (see AutoCommand.h).
     void setArguments(const QStringList& arguments);
     const QStringList& arguments() const { return m_arguments; }
+    // What Auto applies instead of evaluating the arguments: the console
+    // tool's job, read by its own stricter grammar (ConsoleArguments.h).
+    void setRequest(const AutoRequest& request);
 
     // Ticks until Auto runs; 0 = nothing pending. The window sets 1 when it
     // is shown with arguments.
@@ -72,6 +78,8 @@ public:
     void Auto();
 
 signals:
+    // An unattended job starts now (the window disables its job buttons).
+    void jobStarting();
     // An unattended job has ended; the program terminates now.
     void jobFinished(const fluxport::app::JobOutcome& outcome);
 
@@ -89,6 +97,7 @@ private:
 
     QTimer m_timer1;
     QStringList m_arguments;
+    std::optional<AutoRequest> m_request;
     int m_timecntr = 0;
     bool m_btleOpenRequest = false;
     int m_btleOpenIndex = -1;

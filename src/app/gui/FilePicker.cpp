@@ -4,11 +4,17 @@
 
 namespace fluxport::app {
 
+namespace {
+// Qt's own dialog rather than the desktop's: it speaks the window's German
+// (QtTranslations.h) whatever language the desktop is set to.
+constexpr QFileDialog::Options kDialogOptions = QFileDialog::DontUseNativeDialog;
+} // namespace
+
 std::optional<QString> DialogFilePicker::saveFileName(QWidget* parent, const QString& current)
 {
     const QString name = QFileDialog::getSaveFileName(
         parent, QStringLiteral("Transferdatei Messdaten vom Messgerät"), current,
-        kZivFileFilter.toString());
+        kZivFileFilter.toString(), nullptr, kDialogOptions);
     if (name.isEmpty())
         return std::nullopt;
     return name;
@@ -18,7 +24,7 @@ std::optional<QString> DialogFilePicker::openFileName(QWidget* parent, const QSt
 {
     const QString name = QFileDialog::getOpenFileName(
         parent, QStringLiteral("Transferdatei Kundennummern zum Messgerät"), current,
-        kZivFileFilter.toString());
+        kZivFileFilter.toString(), nullptr, kDialogOptions);
     if (name.isEmpty())
         return std::nullopt;
     return name;

@@ -21,7 +21,7 @@ public:
     virtual std::optional<QString> openFileName(QWidget* parent, const QString& current) = 0;
 };
 
-// QFileDialog.
+// QFileDialog, Qt's own (not the desktop's native one).
 class DialogFilePicker : public FilePicker
 {
 public:

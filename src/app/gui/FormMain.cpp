@@ -5,9 +5,11 @@
 #include "app/gui/BleLogWindow.h"
 #include "app/gui/DevicePopup.h"
 #include "app/gui/FormMainLayout.h"
+#include "app/gui/PortChoiceDialog.h"
 #include "app/viewer/OpenViewer.h"
 #include "app/viewer/ViewerWindow.h"
 #include "common/Version.h"
+#include "link/PortListing.h"
 #include "link/ble/BtleDeviceList.h"
 
 #include <QAction>
@@ -164,6 +166,8 @@ void FormMain::connectControls()
         radioBTLEChange();
     });
 
+    connect(&m_session->driver(), &UnattendedDriver::jobStarting, this,
+            [this] { setTransferButtonsEnabled(false); });
     connect(&m_session->driver(), &UnattendedDriver::jobFinished, this,
             &FormMain::unattendedJobFinished);
 
@@ -180,6 +184,15 @@ void FormMain::connectControls()
     logAction->setObjectName(QStringLiteral("actionBleLog"));
     connect(logAction, &QAction::triggered, this, &FormMain::BtnBLEClick);
     GroupVTyp->addAction(logAction);
+    // The serial port for when the USB search finds no adapter: reached the
+    // same way, the window's layout stays as it is.
+    auto* portAction = new QAction(layout::serialPortMenuText.toString(), GroupVTyp);
+    portAction->setObjectName(QStringLiteral("actionSerialPort"));
+    portAction->setShortcut(layout::serialPortShortcut);
+    portAction->setShortcutContext(Qt::WindowShortcut);
+    connect(portAction, &QAction::triggered, this, &FormMain::chooseSerialPort);
+    GroupVTyp->addAction(portAction);
+    addAction(portAction);
     GroupVTyp->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(BtnMessdatenAnzeigen, &QPushButton::clicked, this,
@@ -243,6 +256,25 @@ void FormMain::BtnBLEClick()
     m_bleLog->activateWindow();
 }
 
+void FormMain::chooseSerialPort()
+{
+    Session& s = *m_session;
+    PortChoiceDialog dialog(link::portRows(s.serialPorts()), s.link().chosenPort(), this);
+    const int result = dialog.exec();
+    if (result == PortChoiceDialog::kForget) {
+        s.chooseSerialPort(std::nullopt);
+        return;
+    }
+    const std::optional<link::PortOverride> port = dialog.choice();
+    if (result != QDialog::Accepted || !port)
+        return;
+    s.chooseSerialPort(*port);
+    // A port chosen by hand is a serial line: select it, unless a job runs
+    // on the current one.
+    if (!s.state().bTransferInArbeit)
+        radioUSB->setChecked(true);
+}
+
 void FormMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -266,13 +298,23 @@ template <typename Job> void FormMain::runButtonJob(Job job)
 {
     // The job pumps events: this window may be asked to close meanwhile.
     const QPointer<FormMain> self(this);
+    setTransferButtonsEnabled(false);
     job();
-    if (self)
+    if (self) {
+        setTransferButtonsEnabled(true);
         updateViewButton();
+    }
     if (self && m_closePending && !m_session->state().bTransferInArbeit) {
         m_closePending = false;
         close();
     }
+}
+
+void FormMain::setTransferButtonsEnabled(bool enabled)
+{
+    // A click during a job would be ignored anyway; a grey button says so.
+    BTHolen->setEnabled(enabled);
+    BTSenden->setEnabled(enabled);
 }
 
 void FormMain::BTHolenClick()
@@ -360,6 +402,7 @@ void FormMain::BtnMessdatenAnzeigenClick()
 
 void FormMain::unattendedJobFinished(const JobOutcome& outcome)
 {
+    setTransferButtonsEnabled(true);
     const int exitCode = exitCodeFor(outcome);
     if (m_terminate)
         m_terminate(exitCode);

@@ -13,6 +13,10 @@
 // First show: Bluetooth LE discovery when selected; with arguments the
 // command line is evaluated on the next tick and its job runs unattended.
 //
+// While a job runs (button or unattended) the two job buttons are disabled.
+// The context menu of "Verbindungstyp" shows the Bluetooth LE log and the
+// choice of serial port for when the USB search finds no adapter.
+//
 // Closing: always sets the stop flags of a running job. While an unattended
 // job runs the window stays open (the job's end ends the program); while a
 // button job runs the close waits until the job has returned.
@@ -84,7 +88,14 @@ private:
     void FormShow();
     void radioBTLEChange();
     void BtnBLEClick();
+    // "Serielle Schnittstelle wählen..." (context menu of "Verbindungstyp",
+    // Ctrl+Shift+P): PortChoiceDialog; the choice goes to the settings and
+    // the link (Session::chooseSerialPort).
+    void chooseSerialPort();
     template <typename Job> void runButtonJob(Job job);
+    // "Messdaten vom Messgerät holen" and "Kundendaten zum Messgerät senden"
+    // are disabled while a job (button or unattended) runs.
+    void setTransferButtonsEnabled(bool enabled);
     void unattendedJobFinished(const JobOutcome& outcome);
     // "Messdaten anzeigen": the viewer of the fetch file, enabled while the
     // file exists (checked when the name changes, after a job and when the

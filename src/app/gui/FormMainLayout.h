@@ -62,6 +62,11 @@ inline constexpr QStringView viewButtonText = u"Messdaten anzeigen";
 inline constexpr QKeyCombination bleLogShortcut = Qt::CTRL | Qt::SHIFT | Qt::Key_B;
 inline constexpr QStringView bleLogMenuText = u"Bluetooth LE Protokoll...";
 
+// The choice of serial port for when the USB search finds no adapter, in the
+// same context menu.
+inline constexpr QKeyCombination serialPortShortcut = Qt::CTRL | Qt::SHIFT | Qt::Key_P;
+inline constexpr QStringView serialPortMenuText = u"Serielle Schnittstelle wählen...";
+
 // Time the Bluetooth LE discovery at start may take.
 inline constexpr int bleDiscoveryMs = 3000;
 

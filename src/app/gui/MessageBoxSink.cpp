@@ -40,6 +40,14 @@ void MessageBoxSink::ShowError(const QString& s)
     box.exec();
 }
 
+void MessageBoxSink::ShowErrorWithDetails(const QString& s, const QString& details)
+{
+    QMessageBox box(QMessageBox::Critical, title(), displayText(s), QMessageBox::Ok, m_parent);
+    if (!details.isEmpty())
+        box.setDetailedText(displayText(details));
+    box.exec();
+}
+
 void MessageBoxSink::ShowInfo(const QString& s)
 {
     QMessageBox box(QMessageBox::NoIcon, title(), displayText(s), QMessageBox::Ok, m_parent);

@@ -22,6 +22,8 @@ public:
     bool Question(const QString& s) override;
     void ShowError(const QString& s) override;
     void ShowInfo(const QString& s) override;
+    // The error box with the details behind its "Details" button.
+    void ShowErrorWithDetails(const QString& s, const QString& details) override;
 
     // The box title.
     static QString title();

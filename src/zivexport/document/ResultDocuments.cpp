@@ -4,10 +4,8 @@
 
 namespace fluxport::zivexport {
 
-bool xziv_write(ZivBuilder& builder, const QString& name, bool state, const QString& txt)
+bool xziv_write(ZivBuilder& builder, const QString& name)
 {
-    Q_UNUSED(state);
-    Q_UNUSED(txt);
     return builder.ziv_write(name, true, QString());
 }
 

@@ -15,10 +15,10 @@
 namespace fluxport::zivexport {
 
 // Closes the document the fetch built and writes it to `name`. It always
-// ends with TransmissionState "STATE_OK" and never with an ErrorText:
-// `state` and `txt` are accepted for the callers' sake and ignored (the
-// workflow calls this only after a successful fetch).
-bool xziv_write(ZivBuilder& builder, const QString& name, bool state, const QString& txt);
+// ends with TransmissionState "STATE_OK" and never with an ErrorText: the
+// workflow calls this only after a successful fetch (a failed one writes
+// xziv_write_failure's document).
+bool xziv_write(ZivBuilder& builder, const QString& name);
 
 // Writes the failure document to `name`, abandoning whatever the failed
 // fetch had begun:

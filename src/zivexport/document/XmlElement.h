@@ -64,8 +64,15 @@ public:
     // Creates the root; nullptr (and nothing changes) when there is one.
     XmlElement* createRoot(const QString& name);
 
+    // The namespace the parser resolved for the root element of a document
+    // read from a file; empty for a root in no namespace and for documents
+    // built here (their xmlns is an attribute like any other).
+    const QString& rootNamespace() const { return m_rootNamespace; }
+    void setRootNamespace(const QString& uri) { m_rootNamespace = uri; }
+
 private:
     std::unique_ptr<XmlElement> m_root;
+    QString m_rootNamespace;
 };
 
 } // namespace fluxport::zivexport

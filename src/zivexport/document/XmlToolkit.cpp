@@ -2,6 +2,7 @@
 
 #include "common/MessageSink.h"
 #include "common/TbTools.h"
+#include "common/WriteTarget.h"
 #include "zivexport/document/XmlSerializer.h"
 
 #include <QSaveFile>
@@ -207,6 +208,11 @@ bool XmlToolkit::xml_write(const QString& filename)
     m_lastWriteError.clear();
     if (!m_doc)
         return failWrite(filename, QStringLiteral("no document is open"));
+
+    // The rename at the end would put a plain file in the place of a device
+    // or FIFO standing there.
+    if (const QString problem = common::writeTargetProblem(filename); !problem.isEmpty())
+        return failWrite(filename, problem);
 
     const QByteArray bytes = formatDocumentBytes(*m_doc, m_application);
 

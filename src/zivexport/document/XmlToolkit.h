@@ -101,9 +101,13 @@ public:
     //
     // The file is saved atomically: either the complete new file replaces
     // the old one, or the old one stays as it was and no partial file is
-    // left. On success the document stops being the one under construction
-    // (myxmlDoc() becomes nullptr) and true is returned. On any failure (no
-    // document, missing folder, no permission, full disk) the information box
+    // left. A symbolic link is written through: it stays and the file it
+    // points to is replaced. A target that is neither a regular file nor
+    // absent (device, FIFO, socket, folder; common/WriteTarget.h) is refused
+    // untouched. On success the document stops being the one under
+    // construction (myxmlDoc() becomes nullptr) and true is returned. On any
+    // failure (no document, refused target, missing folder, no permission,
+    // full disk) the information box
     // "Kann Datei nicht schreiben: " + filename is shown, the document stays
     // open, lastWriteError() tells why, and false is returned.
     bool xml_write(const QString& filename);

@@ -75,6 +75,10 @@ struct TZIVFRomfile
     qint32 anlagen_card = 0;
     QList<TZIVAnlage> anlagen;
     QString transmissionID;
+    // The root element as written (prefix included) and the namespace it is
+    // in; a send takes only customer documents (CustomerTransfer.h).
+    QString rootName;
+    QString rootNamespace;
 };
 
 } // namespace fluxport::zivexport

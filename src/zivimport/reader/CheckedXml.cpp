@@ -31,8 +31,13 @@ std::unique_ptr<XmlDocument> parseCheckedXml(const QByteArray& bytes, QString& e
         case QXmlStreamReader::StartElement:
             if (depth <= kMaxKeptDepth) {
                 const QString name = reader.qualifiedName().toString();
-                XmlElement* e =
-                    open.empty() ? doc->createRoot(name) : open.back()->appendChild(name);
+                XmlElement* e = nullptr;
+                if (open.empty()) {
+                    e = doc->createRoot(name);
+                    doc->setRootNamespace(reader.namespaceUri().toString());
+                } else {
+                    e = open.back()->appendChild(name);
+                }
                 for (const QXmlStreamAttribute& a : reader.attributes())
                     e->setAttribute(a.qualifiedName().toString(), a.value().toString());
                 open.push_back(e);

@@ -11,7 +11,8 @@
 // The character encoding comes from the XML declaration (ISO-8859-1, UTF-8,
 // ...). Names are kept as written, prefix included; character data of an
 // element (text and CDATA sections) is joined in document order; comments and
-// processing instructions are dropped.
+// processing instructions are dropped. The root's namespace is kept as
+// XmlDocument::rootNamespace().
 
 #include "zivexport/document/XmlElement.h"
 

@@ -134,6 +134,8 @@ bool ZivReader::xml_read_doc(const QString& fileName, TZIVFRomfile& f)
     f.kunden.clear();
     f.anlagen_card = 0;
     f.anlagen.clear();
+    f.rootName.clear();
+    f.rootNamespace.clear();
 
     if (fileName.isEmpty() || !QFile::exists(fileName))
         return false;
@@ -167,6 +169,8 @@ bool ZivReader::xml_read_doc(const QString& fileName, TZIVFRomfile& f)
     if (!root)
         return reject(QStringLiteral("The document has no root element"));
 
+    f.rootName = root->name();
+    f.rootNamespace = doc->rootNamespace();
     f.transmissionID = root->attribute(XML_TRANSMISSION_ID);
     for (int i = 0; i < root->childCount(); ++i) {
         const XmlElement* child = root->child(i);

@@ -44,8 +44,10 @@ public:
     // document); the same as xml_read_doc.
     bool ziv_read_document(const QString& fileName, TZIVFRomfile& f);
 
-    // Sets f.kunden_card and f.anlagen_card to 0 and empties f.kunden and
-    // f.anlagen first (other fields keep their values until read). Returns
+    // Sets f.kunden_card and f.anlagen_card to 0 and empties f.kunden,
+    // f.anlagen, f.rootName and f.rootNamespace first (other fields keep
+    // their values until read). Any root is read the same way; the root's
+    // name and namespace are kept for the caller to judge. Returns
     // false without a message when the file does not exist; false after the
     // information box "Invalid XML: " + reason when it cannot be read, is
     // too large, is not well-formed or has a document type definition (the

@@ -10,10 +10,10 @@ namespace fluxport::zivimport::records {
 inline constexpr RecordLayout<AnlagenRow, 4> boilerRecordLayout{
     u"3  0\\",
     {{
-        {"KsHersteller", &AnlagenRow::KsHersteller, 30},
-        {"KsTypJahr", &AnlagenRow::KsTypJahr, 30},
-        {"KsLeistung", &AnlagenRow::KsLeistung, 10},
-        {"BrHersteller", &AnlagenRow::BrHersteller, 30},
+        {AnlagenRow::Schema::KsHersteller, &AnlagenRow::KsHersteller, 30},
+        {AnlagenRow::Schema::KsTypJahr, &AnlagenRow::KsTypJahr, 30},
+        {AnlagenRow::Schema::KsLeistung, &AnlagenRow::KsLeistung, 10},
+        {AnlagenRow::Schema::BrHersteller, &AnlagenRow::BrHersteller, 30},
     }},
 };
 

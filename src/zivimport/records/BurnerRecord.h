@@ -11,10 +11,10 @@ namespace fluxport::zivimport::records {
 inline constexpr RecordLayout<AnlagenRow, 4> burnerRecordLayout{
     u"4  0\\",
     {{
-        {"BrTypJahr", &AnlagenRow::BrTypJahr, 30},
-        {"BrBauart", &AnlagenRow::BrBauart, 30},
-        {"Brennstoff", &AnlagenRow::Brennstoff, 30},
-        {"AnlagenArt", &AnlagenRow::AnlagenArt, 30},
+        {AnlagenRow::Schema::BrTypJahr, &AnlagenRow::BrTypJahr, 30},
+        {AnlagenRow::Schema::BrBauart, &AnlagenRow::BrBauart, 30},
+        {AnlagenRow::Schema::Brennstoff, &AnlagenRow::Brennstoff, 30},
+        {AnlagenRow::Schema::AnlagenArt, &AnlagenRow::AnlagenArt, 30},
     }},
 };
 

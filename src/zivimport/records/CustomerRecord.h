@@ -10,12 +10,12 @@ namespace fluxport::zivimport::records {
 inline constexpr RecordLayout<KundenRow, 6> customerRecordLayout{
     u"1  0\\",
     {{
-        {"Kundennr", &KundenRow::Kundennr, 16},
-        {"Name1", &KundenRow::Name1, 30},
-        {"Strasse", &KundenRow::Strasse, 30},
-        {"Plz", &KundenRow::Plz, 5},
-        {"Ort", &KundenRow::Ort, 25},
-        {"Tel", &KundenRow::Tel, 15},
+        {KundenRow::Schema::Kundennr, &KundenRow::Kundennr, 16},
+        {KundenRow::Schema::Name1, &KundenRow::Name1, 30},
+        {KundenRow::Schema::Strasse, &KundenRow::Strasse, 30},
+        {KundenRow::Schema::Plz, &KundenRow::Plz, 5},
+        {KundenRow::Schema::Ort, &KundenRow::Ort, 25},
+        {KundenRow::Schema::Tel, &KundenRow::Tel, 15},
     }},
 };
 

@@ -10,12 +10,12 @@ namespace fluxport::zivimport::records {
 inline constexpr RecordLayout<AnlagenRow, 6> installationRecordLayout{
     u"2  0\\",
     {{
-        {"Anlagennr", &AnlagenRow::Anlagennr, 8},
-        {"Name", &AnlagenRow::Name, 30},
-        {"Strasse", &AnlagenRow::Strasse, 30},
-        {"Plz", &AnlagenRow::Plz, 5},
-        {"Ort", &AnlagenRow::Ort, 25},
-        {"Aufstellort", &AnlagenRow::Aufstellort, 25},
+        {AnlagenRow::Schema::Anlagennr, &AnlagenRow::Anlagennr, 8},
+        {AnlagenRow::Schema::Name, &AnlagenRow::Name, 30},
+        {AnlagenRow::Schema::Strasse, &AnlagenRow::Strasse, 30},
+        {AnlagenRow::Schema::Plz, &AnlagenRow::Plz, 5},
+        {AnlagenRow::Schema::Ort, &AnlagenRow::Ort, 25},
+        {AnlagenRow::Schema::Aufstellort, &AnlagenRow::Aufstellort, 25},
     }},
 };
 

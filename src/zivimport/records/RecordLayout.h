@@ -18,7 +18,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string_view>
 
 namespace fluxport::zivimport::records {
 
@@ -29,7 +28,7 @@ inline constexpr char16_t kWriteRecordCommand[] = u"W303";
 // value sits in the row record, and its width in characters.
 template <class Row> struct RecordField
 {
-    std::string_view column;
+    typename Row::Schema::Column column;
     QString Row::*value;
     int width;
 };

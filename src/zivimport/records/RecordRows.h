@@ -4,12 +4,16 @@
 // installation, boiler and burner parts. Member names are the tables' column
 // names. Plain data.
 
+#include "acquisition/store/schema/AnlagenSchema.h"
+#include "acquisition/store/schema/KundenSchema.h"
+
 #include <QString>
 
 namespace fluxport::zivimport::records {
 
 struct KundenRow
 {
+    using Schema = acquisition::store::schema::Kunden;
     QString Kundennr;
     QString Name1;
     QString Strasse;
@@ -20,6 +24,7 @@ struct KundenRow
 
 struct AnlagenRow
 {
+    using Schema = acquisition::store::schema::Anlagen;
     QString Kundennr;
     QString Anlagennr;
     QString Name;

@@ -70,7 +70,7 @@ struct Instrument
     std::vector<tfuel> br = std::vector<tfuel>(brSize);
     std::vector<tpruefer> pruefertab = std::vector<tpruefer>(pruefertabSize);
     qint32 mid = 0;
-    bool bShutdown = false;
+    common::CancelRequest cancel;
     bool nx41 = false;
     bool bsPlus = false;
     qint32 kundenGesamt = 0;
@@ -92,7 +92,7 @@ struct Instrument
                                .br = br,
                                .pruefertab = pruefertab,
                                .mid = mid,
-                               .bShutdown = bShutdown,
+                               .cancel = cancel,
                                .transaction =
                                    [this](const QString& command) {
                                        commands << command;

@@ -410,7 +410,7 @@ void TestMeasurementFrame::shutdownDecodesNothing()
     Instrument in;
     in.nx41 = true;
     in.mid = 7;
-    in.bShutdown = true;
+    in.cancel.request();
     QVERIFY(!in.decode(nx41Header("0000", "00", "0012", "01") + kind7Body));
     QVERIFY(in.measurements().empty());
     QVERIFY(in.commands.isEmpty());

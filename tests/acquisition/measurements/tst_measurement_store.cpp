@@ -3,6 +3,7 @@
 #include "MeasurementTestSupport.h"
 #include "acquisition/measurements/MeasurementStoreSink.h"
 #include "acquisition/store/ScratchTables.h"
+#include "support/FieldNamed.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ QStringList storedRows(Table& table, std::initializer_list<const char*> fields)
     for (table.first(); !table.eof(); table.next()) {
         QStringList values;
         for (const char* name : fields) {
-            const auto& f = table.field(QLatin1String(name));
+            const auto& f = fluxport::test::fieldNamed(table, QLatin1StringView(name));
             values << (f.isNull() ? QStringLiteral("~") : f.displayText());
         }
         rows << values.join(u'|');
@@ -93,7 +94,7 @@ void TestMeasurementStore::measurementsWithTheirValues()
                  QStringLiteral("3|2|1|ABGASMESSUNG|24.03.2031 02:30:00|___|___||~"),
              }));
 
-    m_tables->TableMW.setFilter({{"MID", 1}});
+    m_tables->TableMW.setFilter({{fluxport::acquisition::store::schema::Messwert::MID, 1}});
     m_tables->TableMW.setFiltered(true);
     QCOMPARE(storedRows(m_tables->TableMW,
                         {"MID", "Nr", "Bezeichnung", "Wert", "Einheit", "Dez", "Drucken", "WID"}),
@@ -101,7 +102,7 @@ void TestMeasurementStore::measurementsWithTheirValues()
                           QStringLiteral("1|2|CO|150|ppm|0|True|~"),
                           QStringLiteral("1|3|CO-0|---|ppm|~|True|~")}));
 
-    m_tables->TableMW.setFilter({{"MID", 3}});
+    m_tables->TableMW.setFilter({{fluxport::acquisition::store::schema::Messwert::MID, 3}});
     const QStringList flueGas =
         storedRows(m_tables->TableMW, {"Nr", "Bezeichnung", "Wert", "Einheit", "Dez"});
     QCOMPARE(flueGas.size(), 23); // no mean value
@@ -171,7 +172,7 @@ void TestMeasurementStore::heatingCheckRows()
                  // Only MID and datum: every other field stays null.
                  QStringLiteral("21|07.11.2023") + QStringLiteral("|~").repeated(30),
              }));
-    m_tables->TableMW.setFilter({{"Nr", 17}});
+    m_tables->TableMW.setFilter({{fluxport::acquisition::store::schema::Messwert::Nr, 17}});
     m_tables->TableMW.setFiltered(true);
     QCOMPARE(storedRows(m_tables->TableMW, {"MID", "Bezeichnung", "Wert"}),
              QStringList{QStringLiteral("20|Rohrdämm.|8, mäßig")});

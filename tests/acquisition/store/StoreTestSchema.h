@@ -3,6 +3,8 @@
 // folder, for the tests of the table store's mechanics.
 
 #include "acquisition/store/FieldDef.h"
+#include "acquisition/store/SqliteDatabase.h"
+#include "acquisition/store/SqliteStatement.h"
 #include "acquisition/store/Table.h"
 #include "acquisition/store/TableStore.h"
 
@@ -13,20 +15,36 @@ namespace storetest {
 
 using namespace fluxport::acquisition::store;
 
-inline constexpr FieldDef sampleFields[] = {
-    {"Nr", FieldType::Integer},   {"Name", FieldType::Text, 10}, {"Small", FieldType::SmallInt},
-    {"Note", FieldType::Memo},    {"Zeit", FieldType::DateTime}, {"Tag", FieldType::Date},
-    {"Flag", FieldType::Boolean}, {"Menge", FieldType::Float},
+struct Sample
+{
+    enum Column : int { Nr, Name, Small, Note, Zeit, Tag, Flag, Menge };
+    static constexpr FieldDef fields[] = {
+        {Nr, "Nr", FieldType::Integer},        {Name, "Name", FieldType::Text, 10},
+        {Small, "Small", FieldType::SmallInt}, {Note, "Note", FieldType::Memo},
+        {Zeit, "Zeit", FieldType::DateTime},   {Tag, "Tag", FieldType::Date},
+        {Flag, "Flag", FieldType::Boolean},    {Menge, "Menge", FieldType::Float},
+    };
+    static constexpr IndexDef indexes[] = {{Nr}, {Name, Nr}};
+    static constexpr TableDef table{"Sample", fields, indexes};
 };
-inline constexpr IndexDef sampleIndexes[] = {{"Nr"}, {"Name", "Nr"}};
-inline constexpr TableDef sample{"Sample", sampleFields, sampleIndexes};
+static_assert(wellFormed(Sample::table, Sample::Menge));
+
+// Column of the field called `name` in "Sample", for data-driven tests that
+// name fields in their rows; -1 for none.
+inline int sampleColumn(const QString& name)
+{
+    for (const FieldDef& f : Sample::fields)
+        if (QLatin1StringView(f.name.data(), static_cast<qsizetype>(f.name.size())) == name)
+            return f.column;
+    return -1;
+}
 
 // A created store file with the table "Sample" created and open.
 struct SampleStore
 {
     QTemporaryDir dir;
     TableStore store;
-    Table table{store, sample};
+    TableOf<Sample> table{store};
 
     SampleStore()
     {
@@ -40,8 +58,8 @@ struct SampleStore
     void add(int nr, const QString& name)
     {
         table.append();
-        table.field("Nr").setInteger(nr);
-        table.field("Name").setText(name);
+        table.field(Sample::Nr).setInteger(nr);
+        table.field(Sample::Name).setText(name);
         table.post();
     }
 
@@ -50,7 +68,7 @@ struct SampleStore
     {
         QList<int> seen;
         for (table.first(); !table.eof(); table.next())
-            seen << table.field("Nr").asInteger();
+            seen << table.field(Sample::Nr).asInteger();
         return seen;
     }
 };

@@ -5,9 +5,6 @@
 #include "acquisition/store/StoreError.h"
 #include "support/TestMain.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
-
 using namespace storetest;
 
 class TestStoreCursor : public QObject
@@ -29,7 +26,7 @@ private slots:
     void walkAcrossManyRowsWithFilterAndEdits();
     void firstSeesChangesMadeSinceFilterWasSet();
     void appendDuringWalkMovesCursorToNewRow();
-    void fieldNamesIgnoreCase();
+    void fieldsByColumn();
     void misuseIsReported_data();
     void misuseIsReported();
     void emptyTableAllowedWhenClosed();
@@ -52,7 +49,7 @@ void TestStoreCursor::appendPostAndWalkInTableOrder()
     s.add(20, QStringLiteral("b"));
     QCOMPARE(s.walk(), (QList<int>{30, 10, 20}));
     s.table.first();
-    QCOMPARE(s.table.field("Name").asText(), QStringLiteral("c"));
+    QCOMPARE(s.table.field(Sample::Name).asText(), QStringLiteral("c"));
     QCOMPARE(s.table.rowCount(), 3);
 }
 
@@ -62,24 +59,24 @@ void TestStoreCursor::modesFollowAppendEditPostCancel()
     QCOMPARE(s.table.mode(), TableMode::Browse);
     s.table.append();
     QCOMPARE(s.table.mode(), TableMode::Insert);
-    s.table.field("Nr").setInteger(1);
+    s.table.field(Sample::Nr).setInteger(1);
     s.table.post();
     QCOMPARE(s.table.mode(), TableMode::Browse);
     s.table.edit();
     QCOMPARE(s.table.mode(), TableMode::Edit);
-    s.table.field("Nr").setInteger(2);
-    QCOMPARE(s.table.field("Nr").asInteger(), 2);
+    s.table.field(Sample::Nr).setInteger(2);
+    QCOMPARE(s.table.field(Sample::Nr).asInteger(), 2);
     s.table.cancel();
     QCOMPARE(s.table.mode(), TableMode::Browse);
-    QCOMPARE(s.table.field("Nr").asInteger(), 1);
+    QCOMPARE(s.table.field(Sample::Nr).asInteger(), 1);
     QCOMPARE(s.walk(), (QList<int>{1}));
 
     // An appended row dropped by cancel leaves the row before it current.
     s.table.first();
     s.table.append();
-    s.table.field("Nr").setInteger(5);
+    s.table.field(Sample::Nr).setInteger(5);
     s.table.cancel();
-    QCOMPARE(s.table.field("Nr").asInteger(), 1);
+    QCOMPARE(s.table.field(Sample::Nr).asInteger(), 1);
     QCOMPARE(s.table.rowCount(), 1);
 }
 
@@ -87,10 +84,10 @@ void TestStoreCursor::appendStoresChangedPendingRowAndDropsUnchanged()
 {
     SampleStore s;
     s.table.append();
-    s.table.field("Nr").setInteger(1);
+    s.table.field(Sample::Nr).setInteger(1);
     s.table.append(); // stores row 1
     s.table.append(); // the unchanged row is dropped
-    s.table.field("Nr").setInteger(2);
+    s.table.field(Sample::Nr).setInteger(2);
     s.table.post();
     QCOMPARE(s.walk(), (QList<int>{1, 2}));
 }
@@ -100,10 +97,10 @@ void TestStoreCursor::firstStoresPendingRow()
     SampleStore s;
     s.add(1, QStringLiteral("a"));
     s.table.append();
-    s.table.field("Nr").setInteger(2);
+    s.table.field(Sample::Nr).setInteger(2);
     s.table.first();
     QCOMPARE(s.table.mode(), TableMode::Browse);
-    QCOMPARE(s.table.field("Nr").asInteger(), 1);
+    QCOMPARE(s.table.field(Sample::Nr).asInteger(), 1);
     QCOMPARE(s.walk(), (QList<int>{1, 2}));
 }
 
@@ -114,27 +111,27 @@ void TestStoreCursor::nextStoresPendingEdit()
     s.add(2, QStringLiteral("b"));
     s.table.first();
     s.table.edit();
-    s.table.field("Name").setText(QStringLiteral("changed"));
+    s.table.field(Sample::Name).setText(QStringLiteral("changed"));
     s.table.next();
-    QCOMPARE(s.table.field("Nr").asInteger(), 2);
+    QCOMPARE(s.table.field(Sample::Nr).asInteger(), 2);
     s.table.first();
-    QCOMPARE(s.table.field("Name").asText(), QStringLiteral("changed"));
+    QCOMPARE(s.table.field(Sample::Name).asText(), QStringLiteral("changed"));
 }
 
 void TestStoreCursor::filterSwitchStoresPendingRow()
 {
     SampleStore s;
-    s.table.setFilter({{"Nr", 7}});
+    s.table.setFilter({{Sample::Nr, 7}});
     s.table.append();
-    s.table.field("Nr").setInteger(7);
+    s.table.field(Sample::Nr).setInteger(7);
     s.table.setFiltered(true);
     QCOMPARE(s.table.mode(), TableMode::Browse);
     QVERIFY(!s.table.eof());
-    QCOMPARE(s.table.field("Nr").asInteger(), 7);
+    QCOMPARE(s.table.field(Sample::Nr).asInteger(), 7);
 
     // Switching off stores a pending row too.
     s.table.append();
-    s.table.field("Nr").setInteger(8);
+    s.table.field(Sample::Nr).setInteger(8);
     s.table.setFiltered(false);
     QCOMPARE(s.walk(), (QList<int>{7, 8}));
 }
@@ -144,17 +141,17 @@ void TestStoreCursor::postLeavesCursorOnStoredRow()
     SampleStore s;
     s.add(1, QStringLiteral("a"));
     s.add(2, QStringLiteral("b"));
-    QCOMPARE(s.table.field("Nr").asInteger(), 2);
+    QCOMPARE(s.table.field(Sample::Nr).asInteger(), 2);
     QVERIFY(!s.table.eof());
     // The stored row can be changed at once, as the decoders do.
     s.table.edit();
-    s.table.field("Name").setText(QStringLiteral("B"));
+    s.table.field(Sample::Name).setText(QStringLiteral("B"));
     s.table.post();
     s.table.next();
     QVERIFY(s.table.eof());
     s.table.first();
     s.table.next();
-    QCOMPARE(s.table.field("Name").asText(), QStringLiteral("B"));
+    QCOMPARE(s.table.field(Sample::Name).asText(), QStringLiteral("B"));
     QCOMPARE(s.table.rowCount(), 2);
 }
 
@@ -170,7 +167,7 @@ void TestStoreCursor::endTestAndLastRowAfterWalk()
     s.table.next();
     QVERIFY(s.table.eof());
     // The last row stays current at the end.
-    QCOMPARE(s.table.field("Nr").asInteger(), 2);
+    QCOMPARE(s.table.field(Sample::Nr).asInteger(), 2);
     s.table.next();
     QVERIFY(s.table.eof());
 }
@@ -180,8 +177,8 @@ void TestStoreCursor::emptyTableHasNoCurrentRow()
     SampleStore s;
     s.table.first();
     QVERIFY(s.table.eof());
-    QVERIFY(s.table.field("Nr").isNull());
-    QCOMPARE(s.table.field("Name").asText(), QString());
+    QVERIFY(s.table.field(Sample::Nr).isNull());
+    QCOMPARE(s.table.field(Sample::Name).asText(), QString());
     QVERIFY_THROWS_EXCEPTION(StoreError, s.table.edit());
 }
 
@@ -190,18 +187,18 @@ void TestStoreCursor::filterOnAndOff()
     SampleStore s;
     for (int i = 1; i <= 6; ++i)
         s.add(i % 3, QStringLiteral("r%1").arg(i));
-    s.table.setFilter({{"Nr", 1}});
+    s.table.setFilter({{Sample::Nr, 1}});
     QCOMPARE(s.walk(), (QList<int>{1, 2, 0, 1, 2, 0})); // not switched on yet
     s.table.setFiltered(true);
     QVERIFY(s.table.filtered());
     QStringList names;
     for (s.table.first(); !s.table.eof(); s.table.next())
-        names << s.table.field("Name").asText();
+        names << s.table.field(Sample::Name).asText();
     QCOMPARE(names, (QStringList{QStringLiteral("r1"), QStringLiteral("r4")}));
     s.table.setFiltered(false);
     QCOMPARE(s.walk().size(), 6);
     // No match at all.
-    s.table.setFilter({{"Nr", 9}});
+    s.table.setFilter({{Sample::Nr, 9}});
     s.table.setFiltered(true);
     QVERIFY(s.table.eof());
     // An empty list lets every row through.
@@ -216,12 +213,12 @@ void TestStoreCursor::filterWithTwoFields()
     s.add(2, QStringLiteral("x"));
     s.add(1, QStringLiteral("y"));
     s.add(1, QStringLiteral("x"));
-    s.table.setFilter({{"Name", QStringLiteral("x")}, {"Nr", 1}});
+    s.table.setFilter({{Sample::Name, QStringLiteral("x")}, {Sample::Nr, 1}});
     s.table.setFiltered(true);
     QCOMPARE(s.walk(), (QList<int>{1, 1}));
     int rows = 0;
     for (s.table.first(); !s.table.eof(); s.table.next()) {
-        QCOMPARE(s.table.field("Name").asText(), QStringLiteral("x"));
+        QCOMPARE(s.table.field(Sample::Name).asText(), QStringLiteral("x"));
         ++rows;
     }
     QCOMPARE(rows, 2);
@@ -233,12 +230,12 @@ void TestStoreCursor::changingActiveFilterMovesToFirstMatch()
     s.add(1, QStringLiteral("a"));
     s.add(2, QStringLiteral("b"));
     s.add(2, QStringLiteral("c"));
-    s.table.setFilter({{"Nr", 1}});
+    s.table.setFilter({{Sample::Nr, 1}});
     s.table.setFiltered(true);
-    QCOMPARE(s.table.field("Name").asText(), QStringLiteral("a"));
-    s.table.setFilter({{"Nr", 2}});
+    QCOMPARE(s.table.field(Sample::Name).asText(), QStringLiteral("a"));
+    s.table.setFilter({{Sample::Nr, 2}});
     QVERIFY(!s.table.eof());
-    QCOMPARE(s.table.field("Name").asText(), QStringLiteral("b"));
+    QCOMPARE(s.table.field(Sample::Name).asText(), QStringLiteral("b"));
 }
 
 void TestStoreCursor::walkAcrossManyRowsWithFilterAndEdits()
@@ -250,15 +247,15 @@ void TestStoreCursor::walkAcrossManyRowsWithFilterAndEdits()
             s.add(i, i % 3 == 0 ? QStringLiteral("drei") : QStringLiteral("x"));
         tx.commit();
     }
-    s.table.setFilter({{"Name", QStringLiteral("drei")}});
+    s.table.setFilter({{Sample::Name, QStringLiteral("drei")}});
     s.table.setFiltered(true);
     int expected = 0;
     int rows = 0;
     for (s.table.first(); !s.table.eof(); s.table.next()) {
-        QCOMPARE(s.table.field("Nr").asInteger(), expected);
+        QCOMPARE(s.table.field(Sample::Nr).asInteger(), expected);
         // Changing the row under the cursor does not disturb the walk.
         s.table.edit();
-        s.table.field("Small").setInteger(expected % 100);
+        s.table.field(Sample::Small).setInteger(expected % 100);
         s.table.post();
         expected += 3;
         ++rows;
@@ -267,7 +264,7 @@ void TestStoreCursor::walkAcrossManyRowsWithFilterAndEdits()
     s.table.setFiltered(false);
     int withSmall = 0;
     for (s.table.first(); !s.table.eof(); s.table.next())
-        if (!s.table.field("Small").isNull())
+        if (!s.table.field(Sample::Small).isNull())
             ++withSmall;
     QCOMPARE(withSmall, 500);
 }
@@ -277,21 +274,21 @@ void TestStoreCursor::firstSeesChangesMadeSinceFilterWasSet()
     SampleStore s;
     s.add(1, QStringLiteral("x"));
     s.add(2, QStringLiteral("x"));
-    s.table.setFilter({{"Name", QStringLiteral("x")}});
+    s.table.setFilter({{Sample::Name, QStringLiteral("x")}});
     s.table.setFiltered(true);
-    QCOMPARE(s.table.field("Nr").asInteger(), 1);
+    QCOMPARE(s.table.field(Sample::Nr).asInteger(), 1);
     // A row changed so that it no longer matches.
     s.table.edit();
-    s.table.field("Name").setText(QStringLiteral("y"));
+    s.table.field(Sample::Name).setText(QStringLiteral("y"));
     s.table.post();
     QCOMPARE(s.walk(), QList<int>{2});
     // A new matching row.
     s.add(3, QStringLiteral("x"));
     QCOMPARE(s.walk(), (QList<int>{2, 3}));
     // The same filter set again, and the same rows.
-    s.table.setFilter({{"Name", QStringLiteral("x")}});
+    s.table.setFilter({{Sample::Name, QStringLiteral("x")}});
     QCOMPARE(s.walk(), (QList<int>{2, 3}));
-    s.table.setFilter({{"Name", QStringLiteral("y")}});
+    s.table.setFilter({{Sample::Name, QStringLiteral("y")}});
     QCOMPARE(s.walk(), QList<int>{1});
     s.table.emptyTable();
     QCOMPARE(s.walk(), QList<int>{});
@@ -305,7 +302,7 @@ void TestStoreCursor::appendDuringWalkMovesCursorToNewRow()
     s.table.first();
     QList<int> seen;
     while (!s.table.eof()) {
-        const int nr = s.table.field("Nr").asInteger();
+        const int nr = s.table.field(Sample::Nr).asInteger();
         seen << nr;
         if (nr == 1) {
             s.add(3, QStringLiteral("c")); // the cursor now stands on row 3
@@ -316,16 +313,14 @@ void TestStoreCursor::appendDuringWalkMovesCursorToNewRow()
     QCOMPARE(s.walk(), (QList<int>{1, 2, 3}));
 }
 
-void TestStoreCursor::fieldNamesIgnoreCase()
+void TestStoreCursor::fieldsByColumn()
 {
     SampleStore s;
-    QCOMPARE(&s.table.field("nr"), &s.table.field("NR"));
-    QCOMPARE(&s.table.field(QStringLiteral("menge")), &s.table.field("Menge"));
-    QCOMPARE(&s.table.field(u"ZEIT"), &s.table.field(4));
-    QCOMPARE(s.table.field("zeit").name(), QStringLiteral("Zeit"));
+    QCOMPARE(&s.table.field(Sample::Zeit), &s.table.fieldAt(4));
+    QCOMPARE(s.table.field(Sample::Zeit).name(), QStringLiteral("Zeit"));
     s.add(4, QStringLiteral("a"));
     s.add(5, QStringLiteral("b"));
-    s.table.setFilter({{"nAmE", QStringLiteral("b")}, {"nr", 5}});
+    s.table.setFilter({{Sample::Name, QStringLiteral("b")}, {Sample::Nr, 5}});
     s.table.setFiltered(true);
     QCOMPARE(s.walk(), (QList<int>{5}));
 }
@@ -336,10 +331,10 @@ void TestStoreCursor::misuseIsReported_data()
     QTest::newRow("append on a closed table") << 0;
     QTest::newRow("post in browse mode") << 1;
     QTest::newRow("write in browse mode") << 2;
-    QTest::newRow("unknown field") << 3;
+    QTest::newRow("column before the table") << 3;
     QTest::newRow("column outside the table") << 4;
     QTest::newRow("first on a closed table") << 5;
-    QTest::newRow("filter on an unknown field") << 6;
+    QTest::newRow("filter on a column outside the table") << 6;
     QTest::newRow("filter value that is no number") << 7;
 }
 
@@ -359,22 +354,22 @@ void TestStoreCursor::misuseIsReported()
             s.table.post();
             break;
         case 2:
-            s.table.field("Nr").setInteger(3);
+            s.table.field(Sample::Nr).setInteger(3);
             break;
         case 3:
-            s.table.field("Nummer");
+            s.table.fieldAt(-1);
             break;
         case 4:
-            s.table.field(8);
+            s.table.fieldAt(8);
             break;
         case 5:
             s.table.first();
             break;
         case 6:
-            s.table.setFilter({{"Nummer", 1}});
+            s.table.setFilterTerms({{8, 1}});
             break;
         case 7:
-            s.table.setFilter({{"Nr", QStringLiteral("1 or 1=1")}});
+            s.table.setFilter({{Sample::Nr, QStringLiteral("1 or 1=1")}});
             break;
         }
         QFAIL("no StoreError");
@@ -399,7 +394,7 @@ void TestStoreCursor::emptyTableAllowedWhenClosed()
     // Open: a pending row is dropped, the table stands at the end.
     s.add(2, QStringLiteral("b"));
     s.table.append();
-    s.table.field("Nr").setInteger(3);
+    s.table.field(Sample::Nr).setInteger(3);
     s.table.emptyTable();
     QCOMPARE(s.table.mode(), TableMode::Browse);
     QVERIFY(s.table.eof());
@@ -410,7 +405,7 @@ void TestStoreCursor::closeStoresChangedPendingRow()
 {
     SampleStore s;
     s.table.append();
-    s.table.field("Nr").setInteger(4);
+    s.table.field(Sample::Nr).setInteger(4);
     s.table.close();
     s.table.open();
     QCOMPARE(s.walk(), (QList<int>{4}));
@@ -441,7 +436,7 @@ void TestStoreCursor::transactionWithoutCommitRollsBack()
         TableStore::Transaction tx(s.store);
         s.add(2, QStringLiteral("b"));
         s.table.append();
-        s.table.field("Nr").setInteger(3);
+        s.table.field(Sample::Nr).setInteger(3);
         throw StoreError(QStringLiteral("phase failed"));
     } catch (const StoreError&) {
     }
@@ -474,7 +469,7 @@ void TestStoreCursor::disconnectKeepsRowsAndClosesTables()
     SampleStore s;
     s.add(1, QStringLiteral("a"));
     s.table.append();
-    s.table.field("Nr").setInteger(2);
+    s.table.field(Sample::Nr).setInteger(2);
     s.store.disconnect();
     QVERIFY(!s.table.isOpen());
     QVERIFY(!s.store.isConnected());
@@ -501,54 +496,52 @@ void TestStoreCursor::storedRowsHaveTheirTypesAndReleaseTheFile()
 {
     SampleStore s;
     s.table.append();
-    s.table.field("Nr").setInteger(7);
-    s.table.field("Name").setText(QStringLiteral("Müller & Söhne"));
-    s.table.field("Small").setInteger(-3);
-    s.table.field("Zeit").setDateTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
-    s.table.field("Flag").setBoolean(true);
-    s.table.field("Menge").setFloat(2.5);
+    s.table.field(Sample::Nr).setInteger(7);
+    s.table.field(Sample::Name).setText(QStringLiteral("Müller & Söhne"));
+    s.table.field(Sample::Small).setInteger(-3);
+    s.table.field(Sample::Zeit).setDateTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    s.table.field(Sample::Flag).setBoolean(true);
+    s.table.field(Sample::Menge).setFloat(2.5);
     s.table.post();
     s.add(8, QStringLiteral("b"));
     s.table.first();
     s.table.edit();
-    s.table.field("Note").setText(QStringLiteral("€ 5"));
-    s.table.field("Small").setValue(QVariant());
+    s.table.field(Sample::Note).setText(QStringLiteral("€ 5"));
+    s.table.field(Sample::Small).setValue(QVariant());
     s.table.post();
     const QString file = s.store.databaseFileName();
     s.store.disconnect();
 
     // Another connection reads and writes the file: the store let go of it.
-    const QString name = QStringLiteral("tst_store_cursor_other");
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        other.setDatabaseName(file);
-        QVERIFY(other.open());
-        QSqlQuery q(other);
-        QVERIFY(q.exec(QStringLiteral(
-            "SELECT typeof(Nr), Nr, Name, typeof(Small), typeof(Note), Note, Zeit, typeof(Tag), "
-            "typeof(Flag), Flag, typeof(Menge), Menge FROM Sample ORDER BY rowid")));
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("integer"));
-        QCOMPARE(q.value(1).toLongLong(), 7);
-        QCOMPARE(q.value(2).toString(), QStringLiteral("Müller & S"));
-        QCOMPARE(q.value(3).toString(), QStringLiteral("null"));
-        QCOMPARE(q.value(4).toString(), QStringLiteral("text"));
-        QCOMPARE(q.value(5).toString(), QStringLiteral("€ 5"));
-        QCOMPARE(q.value(6).toString(), QStringLiteral("2024-03-05 14:07:09.000"));
-        QCOMPARE(q.value(7).toString(), QStringLiteral("null"));
-        QCOMPARE(q.value(8).toString(), QStringLiteral("integer"));
-        QCOMPARE(q.value(9).toLongLong(), 1);
-        QCOMPARE(q.value(10).toString(), QStringLiteral("real"));
-        QCOMPARE(q.value(11).toDouble(), 2.5);
-        QVERIFY(q.next());
-        QCOMPARE(q.value(1).toLongLong(), 8);
-        QCOMPARE(q.value(2).toString(), QStringLiteral("b"));
-        QVERIFY(!q.next());
-        QVERIFY(q.exec(QStringLiteral("DELETE FROM Sample WHERE Nr = 8")));
-        q = QSqlQuery();
-        other.close();
+        SqliteDatabase other;
+        other.open(file, QStringLiteral("other"));
+        SqliteStatement q(
+            other,
+            QStringLiteral("SELECT typeof(Nr), Nr, Name, typeof(Small), typeof(Note), "
+                           "Note, Zeit, typeof(Tag), typeof(Flag), Flag, "
+                           "typeof(Menge), Menge FROM Sample ORDER BY rowid"),
+            QStringLiteral("read"));
+        const QString what = QStringLiteral("read");
+        QVERIFY(q.next(what));
+        QCOMPARE(q.column(0).toString(), QStringLiteral("integer"));
+        QCOMPARE(q.column(1).toLongLong(), 7);
+        QCOMPARE(q.column(2).toString(), QStringLiteral("Müller & S"));
+        QCOMPARE(q.column(3).toString(), QStringLiteral("null"));
+        QCOMPARE(q.column(4).toString(), QStringLiteral("text"));
+        QCOMPARE(q.column(5).toString(), QStringLiteral("€ 5"));
+        QCOMPARE(q.column(6).toString(), QStringLiteral("2024-03-05 14:07:09.000"));
+        QCOMPARE(q.column(7).toString(), QStringLiteral("null"));
+        QCOMPARE(q.column(8).toString(), QStringLiteral("integer"));
+        QCOMPARE(q.column(9).toLongLong(), 1);
+        QCOMPARE(q.column(10).toString(), QStringLiteral("real"));
+        QCOMPARE(q.column(11).toDouble(), 2.5);
+        QVERIFY(q.next(what));
+        QCOMPARE(q.column(1).toLongLong(), 8);
+        QCOMPARE(q.column(2).toString(), QStringLiteral("b"));
+        QVERIFY(!q.next(what));
+        other.exec(QStringLiteral("DELETE FROM Sample WHERE Nr = 8"), what);
     }
-    QSqlDatabase::removeDatabase(name);
     s.table.open();
     QCOMPARE(s.walk(), (QList<int>{7}));
 }
@@ -557,18 +550,26 @@ void TestStoreCursor::twoStoresInOneProcess()
 {
     SampleStore a;
     SampleStore b;
-    QVERIFY(a.store.connectionName() != b.store.connectionName());
     a.add(1, QStringLiteral("a"));
     b.add(2, QStringLiteral("b"));
     QCOMPARE(a.walk(), (QList<int>{1}));
     QCOMPARE(b.walk(), (QList<int>{2}));
-    QString name;
+    QTemporaryDir keep;
+    const QString file = QDir(keep.path()).filePath(QStringLiteral("c.ABS"));
     {
         SampleStore c;
-        name = c.store.connectionName();
+        c.store.setDatabaseFileName(file);
+        c.store.createDatabase();
+        c.table.createTable();
+        c.table.open();
         c.add(3, QStringLiteral("c"));
     }
-    QVERIFY(!QSqlDatabase::contains(name));
+    // A store that is gone has let go of its file: another connection reads it.
+    SqliteDatabase other;
+    other.open(file, QStringLiteral("other"));
+    SqliteStatement q(other, QStringLiteral("SELECT Nr FROM Sample"), QStringLiteral("read"));
+    QVERIFY(q.next(QStringLiteral("read")));
+    QCOMPARE(q.column(0).toLongLong(), 3);
 }
 
 void TestStoreCursor::diskFullIsReported()
@@ -577,17 +578,18 @@ void TestStoreCursor::diskFullIsReported()
     s.add(1, QStringLiteral("a"));
     {
         // Limit the file to its present size: the next rows find the disk full.
-        QSqlDatabase db = QSqlDatabase::database(s.store.connectionName(), false);
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("PRAGMA page_count")) && q.next());
-        const int pages = q.value(0).toInt();
-        QVERIFY(q.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+        SqliteDatabase& db = s.store.connection();
+        SqliteStatement q(db, QStringLiteral("PRAGMA page_count"), QStringLiteral("count"));
+        QVERIFY(q.next(QStringLiteral("count")));
+        const qint64 pages = q.column(0).toLongLong();
+        q.reset();
+        db.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages), QStringLiteral("limit"));
     }
     bool reported = false;
     try {
         for (int i = 0; i < 10000; ++i) {
             s.table.append();
-            s.table.field("Note").setText(QString(200, u'x'));
+            s.table.field(Sample::Note).setText(QString(200, u'x'));
             s.table.post();
         }
     } catch (const StoreError& e) {

@@ -39,56 +39,56 @@ void TestStoreFields::nullReads()
     s.table.post();
     s.table.first();
     for (int i = 0; i < s.table.fieldCount(); ++i) {
-        const Field& f = s.table.field(i);
+        const Field& f = s.table.fieldAt(i);
         QVERIFY2(f.isNull(), qPrintable(f.name()));
         QCOMPARE(f.asText(), QString());
         QCOMPARE(f.displayText(), QString());
         QVERIFY(!f.value().isValid());
     }
-    QCOMPARE(s.table.field("Nr").asInteger(), 0);
-    QCOMPARE(s.table.field("Menge").asFloat(), 0.0);
-    QCOMPARE(s.table.field("Flag").asBoolean(), false);
-    QVERIFY(!s.table.field("Zeit").asDateTime().isValid());
-    QCOMPARE(s.table.field("Name").asInteger(), 0);
+    QCOMPARE(s.table.field(Sample::Nr).asInteger(), 0);
+    QCOMPARE(s.table.field(Sample::Menge).asFloat(), 0.0);
+    QCOMPARE(s.table.field(Sample::Flag).asBoolean(), false);
+    QVERIFY(!s.table.field(Sample::Zeit).asDateTime().isValid());
+    QCOMPARE(s.table.field(Sample::Name).asInteger(), 0);
 }
 
 void TestStoreFields::roundTripEachType()
 {
     SampleStore s;
     s.table.append();
-    s.table.field("Nr").setInteger(-2147483647 - 1);
-    s.table.field("Name").setText(QStringLiteral("Ölkessel"));
-    s.table.field("Small").setInteger(-32768);
-    s.table.field("Note").setText(QStringLiteral("Zeile 1\r\nZeile 2"));
-    s.table.field("Zeit").setDateTime(QDateTime(QDate(2024, 2, 29), QTime(15, 30, 7, 250)));
-    s.table.field("Tag").setDateTime(QDateTime(QDate(1999, 12, 31), QTime(23, 59)));
-    s.table.field("Flag").setBoolean(true);
-    s.table.field("Menge").setFloat(-1234.5625);
+    s.table.field(Sample::Nr).setInteger(-2147483647 - 1);
+    s.table.field(Sample::Name).setText(QStringLiteral("Ölkessel"));
+    s.table.field(Sample::Small).setInteger(-32768);
+    s.table.field(Sample::Note).setText(QStringLiteral("Zeile 1\r\nZeile 2"));
+    s.table.field(Sample::Zeit).setDateTime(QDateTime(QDate(2024, 2, 29), QTime(15, 30, 7, 250)));
+    s.table.field(Sample::Tag).setDateTime(QDateTime(QDate(1999, 12, 31), QTime(23, 59)));
+    s.table.field(Sample::Flag).setBoolean(true);
+    s.table.field(Sample::Menge).setFloat(-1234.5625);
     s.table.post();
     s.store.disconnect();
     s.table.open();
 
-    QCOMPARE(s.table.field("Nr").asInteger(), -2147483647 - 1);
-    QCOMPARE(s.table.field("Nr").asText(), QStringLiteral("-2147483648"));
-    QCOMPARE(s.table.field("Name").asText(), QStringLiteral("Ölkessel"));
-    QCOMPARE(s.table.field("Small").asInteger(), -32768);
-    QCOMPARE(s.table.field("Note").asText(), QStringLiteral("Zeile 1\r\nZeile 2"));
-    const QDateTime zeit = s.table.field("Zeit").asDateTime();
+    QCOMPARE(s.table.field(Sample::Nr).asInteger(), -2147483647 - 1);
+    QCOMPARE(s.table.field(Sample::Nr).asText(), QStringLiteral("-2147483648"));
+    QCOMPARE(s.table.field(Sample::Name).asText(), QStringLiteral("Ölkessel"));
+    QCOMPARE(s.table.field(Sample::Small).asInteger(), -32768);
+    QCOMPARE(s.table.field(Sample::Note).asText(), QStringLiteral("Zeile 1\r\nZeile 2"));
+    const QDateTime zeit = s.table.field(Sample::Zeit).asDateTime();
     QCOMPARE(zeit.date(), QDate(2024, 2, 29));
     QCOMPARE(zeit.time(), QTime(15, 30, 7, 250));
-    QCOMPARE(s.table.field("Zeit").asText(), QStringLiteral("29.02.2024 15:30:07"));
-    QCOMPARE(s.table.field("Tag").asDateTime().date(), QDate(1999, 12, 31));
-    QCOMPARE(s.table.field("Tag").asDateTime().time(), QTime(0, 0));
-    QCOMPARE(s.table.field("Flag").asBoolean(), true);
-    QCOMPARE(s.table.field("Flag").asText(), QStringLiteral("True"));
-    QCOMPARE(s.table.field("Menge").asFloat(), -1234.5625);
-    QCOMPARE(s.table.field("Menge").asText(), QStringLiteral("-1234,5625"));
+    QCOMPARE(s.table.field(Sample::Zeit).asText(), QStringLiteral("29.02.2024 15:30:07"));
+    QCOMPARE(s.table.field(Sample::Tag).asDateTime().date(), QDate(1999, 12, 31));
+    QCOMPARE(s.table.field(Sample::Tag).asDateTime().time(), QTime(0, 0));
+    QCOMPARE(s.table.field(Sample::Flag).asBoolean(), true);
+    QCOMPARE(s.table.field(Sample::Flag).asText(), QStringLiteral("True"));
+    QCOMPARE(s.table.field(Sample::Menge).asFloat(), -1234.5625);
+    QCOMPARE(s.table.field(Sample::Menge).asText(), QStringLiteral("-1234,5625"));
 
-    QCOMPARE(s.table.field("Nr").value(), QVariant(-2147483647 - 1));
-    QCOMPARE(s.table.field("Flag").value(), QVariant(true));
-    QCOMPARE(s.table.field("Menge").value(), QVariant(-1234.5625));
-    QCOMPARE(s.table.field("Tag").value(), QVariant(QDate(1999, 12, 31)));
-    QCOMPARE(s.table.field("Name").value(), QVariant(QStringLiteral("Ölkessel")));
+    QCOMPARE(s.table.field(Sample::Nr).value(), QVariant(-2147483647 - 1));
+    QCOMPARE(s.table.field(Sample::Flag).value(), QVariant(true));
+    QCOMPARE(s.table.field(Sample::Menge).value(), QVariant(-1234.5625));
+    QCOMPARE(s.table.field(Sample::Tag).value(), QVariant(QDate(1999, 12, 31)));
+    QCOMPARE(s.table.field(Sample::Name).value(), QVariant(QStringLiteral("Ölkessel")));
 }
 
 void TestStoreFields::dateTimeDisplayText_data()
@@ -116,23 +116,23 @@ void TestStoreFields::dateTimeDisplayText()
     QFETCH(QString, text);
     SampleStore s;
     s.table.append();
-    s.table.field("Zeit").setDateTime(value);
-    QCOMPARE(s.table.field("Zeit").displayText(), text); // pending row
+    s.table.field(Sample::Zeit).setDateTime(value);
+    QCOMPARE(s.table.field(Sample::Zeit).displayText(), text); // pending row
     s.table.post();
     s.table.first();
-    QCOMPARE(s.table.field("Zeit").displayText(), text);
-    QCOMPARE(s.table.field("Zeit").asText(), text);
+    QCOMPARE(s.table.field(Sample::Zeit).displayText(), text);
+    QCOMPARE(s.table.field(Sample::Zeit).asText(), text);
 }
 
 void TestStoreFields::dateFieldKeepsDate()
 {
     SampleStore s;
     s.table.append();
-    s.table.field("Tag").setDateTime(QDateTime(QDate(2024, 5, 6), QTime(13, 14, 15)));
+    s.table.field(Sample::Tag).setDateTime(QDateTime(QDate(2024, 5, 6), QTime(13, 14, 15)));
     s.table.post();
     s.table.first();
-    QCOMPARE(s.table.field("Tag").displayText(), QStringLiteral("06.05.2024"));
-    QCOMPARE(s.table.field("Tag").asDateTime(), QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+    QCOMPARE(s.table.field(Sample::Tag).displayText(), QStringLiteral("06.05.2024"));
+    QCOMPARE(s.table.field(Sample::Tag).asDateTime(), QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
 }
 
 void TestStoreFields::dateTimeInDaylightSavingGapKeepsWallClock()
@@ -143,11 +143,11 @@ void TestStoreFields::dateTimeInDaylightSavingGapKeepsWallClock()
     const auto restore = qScopeGuard([] { qunsetenv("TZ"); });
     SampleStore s;
     s.table.append();
-    s.table.field("Zeit").setDateTime(QDateTime(QDate(2024, 3, 31), QTime(2, 30)));
+    s.table.field(Sample::Zeit).setDateTime(QDateTime(QDate(2024, 3, 31), QTime(2, 30)));
     s.table.post();
     s.table.first();
-    QCOMPARE(s.table.field("Zeit").displayText(), QStringLiteral("31.03.2024 02:30:00"));
-    QCOMPARE(s.table.field("Zeit").asDateTime().time(), QTime(2, 30));
+    QCOMPARE(s.table.field(Sample::Zeit).displayText(), QStringLiteral("31.03.2024 02:30:00"));
+    QCOMPARE(s.table.field(Sample::Zeit).asDateTime().time(), QTime(2, 30));
 }
 
 void TestStoreFields::conversionsBetweenTypes_data()
@@ -190,10 +190,10 @@ void TestStoreFields::conversionsBetweenTypes()
     QFETCH(QString, text);
     SampleStore s;
     s.table.append();
-    s.table.field(field).setValue(input);
+    s.table.fieldAt(sampleColumn(field)).setValue(input);
     s.table.post();
     s.table.first();
-    QCOMPARE(s.table.field(field).asText(), text);
+    QCOMPARE(s.table.fieldAt(sampleColumn(field)).asText(), text);
 }
 
 void TestStoreFields::refusedConversions_data()
@@ -216,39 +216,39 @@ void TestStoreFields::refusedConversions()
     QFETCH(int, kind);
     SampleStore s;
     s.table.append();
-    s.table.field("Name").setText(QStringLiteral("abc"));
-    s.table.field("Zeit").setDateTime(QDateTime(QDate(2020, 1, 1), QTime(1, 0)));
+    s.table.field(Sample::Name).setText(QStringLiteral("abc"));
+    s.table.field(Sample::Zeit).setDateTime(QDateTime(QDate(2020, 1, 1), QTime(1, 0)));
     try {
         switch (kind) {
         case 0:
-            s.table.field("Nr").setText(QStringLiteral("zwölf"));
+            s.table.field(Sample::Nr).setText(QStringLiteral("zwölf"));
             break;
         case 1:
-            s.table.field("Nr").setText(QStringLiteral("2147483648"));
+            s.table.field(Sample::Nr).setText(QStringLiteral("2147483648"));
             break;
         case 2:
-            s.table.field("Nr").setDateTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+            s.table.field(Sample::Nr).setDateTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
             break;
         case 3:
-            s.table.field("Zeit").setInteger(5);
+            s.table.field(Sample::Zeit).setInteger(5);
             break;
         case 4:
-            s.table.field("Zeit").setDateTime(QDateTime());
+            s.table.field(Sample::Zeit).setDateTime(QDateTime());
             break;
         case 5:
-            s.table.field("Zeit").setText(QStringLiteral("31.04.2024"));
+            s.table.field(Sample::Zeit).setText(QStringLiteral("31.04.2024"));
             break;
         case 6:
-            s.table.field("Menge").setText(QStringLiteral("1,2,3"));
+            s.table.field(Sample::Menge).setText(QStringLiteral("1,2,3"));
             break;
         case 7:
-            s.table.field("Flag").setText(QStringLiteral("vielleicht"));
+            s.table.field(Sample::Flag).setText(QStringLiteral("vielleicht"));
             break;
         case 8:
-            s.table.field("Name").asInteger();
+            s.table.field(Sample::Name).asInteger();
             break;
         case 9:
-            s.table.field("Zeit").asFloat();
+            s.table.field(Sample::Zeit).asFloat();
             break;
         }
         QFAIL("no StoreError");
@@ -286,19 +286,19 @@ void TestStoreFields::textCutToFieldInCp1252Form()
     QFETCH(QString, stored);
     QTemporaryDir dir;
     TableStore store;
-    Table mw(store, fluxport::acquisition::store::schema::messwert);
+    TableOf<schema::Messwert> mw(store);
     store.setDatabaseFileName(QDir(dir.path()).filePath(QStringLiteral("tmp.ABS")));
     store.createDatabase();
     mw.createTable();
     mw.open();
     mw.append();
-    mw.field("Wert").setText(input);
-    QCOMPARE(mw.field("Wert").asText(), stored);
+    mw.field(schema::Messwert::Wert).setText(input);
+    QCOMPARE(mw.field(schema::Messwert::Wert).asText(), stored);
     mw.post();
     store.disconnect();
     mw.open();
-    QCOMPARE(mw.field("Wert").asText(), stored);
-    QCOMPARE(mw.field("Wert").size(), 20);
+    QCOMPARE(mw.field(schema::Messwert::Wert).asText(), stored);
+    QCOMPARE(mw.field(schema::Messwert::Wert).size(), 20);
 }
 
 void TestStoreFields::memoKeepsLongText()
@@ -306,38 +306,38 @@ void TestStoreFields::memoKeepsLongText()
     SampleStore s;
     const QString longText = QString(5000, u'y') + QStringLiteral("€Ł");
     s.table.append();
-    s.table.field("Note").setText(longText);
+    s.table.field(Sample::Note).setText(longText);
     s.table.post();
     s.table.first();
-    QCOMPARE(s.table.field("Note").asText(), QString(5000, u'y') + QStringLiteral("€?"));
+    QCOMPARE(s.table.field(Sample::Note).asText(), QString(5000, u'y') + QStringLiteral("€?"));
 }
 
 void TestStoreFields::smallIntRange()
 {
     SampleStore s;
     s.table.append();
-    s.table.field("Small").setInteger(32767);
-    QCOMPARE(s.table.field("Small").asInteger(), 32767);
-    QVERIFY_THROWS_EXCEPTION(StoreError, s.table.field("Small").setInteger(32768));
-    QVERIFY_THROWS_EXCEPTION(StoreError, s.table.field("Small").setInteger(-32769));
-    QCOMPARE(s.table.field("Small").asInteger(), 32767);
+    s.table.field(Sample::Small).setInteger(32767);
+    QCOMPARE(s.table.field(Sample::Small).asInteger(), 32767);
+    QVERIFY_THROWS_EXCEPTION(StoreError, s.table.field(Sample::Small).setInteger(32768));
+    QVERIFY_THROWS_EXCEPTION(StoreError, s.table.field(Sample::Small).setInteger(-32769));
+    QCOMPARE(s.table.field(Sample::Small).asInteger(), 32767);
 }
 
 void TestStoreFields::emptyTextIsNotNull()
 {
     SampleStore s;
     s.table.append();
-    s.table.field("Nr").setInteger(1);
-    s.table.field("Name").setText(QString());
-    s.table.field("Note").setText(QStringLiteral(""));
-    QVERIFY(!s.table.field("Name").isNull());
+    s.table.field(Sample::Nr).setInteger(1);
+    s.table.field(Sample::Name).setText(QString());
+    s.table.field(Sample::Note).setText(QStringLiteral(""));
+    QVERIFY(!s.table.field(Sample::Name).isNull());
     s.table.post();
     s.store.disconnect();
     s.table.open();
-    QVERIFY(!s.table.field("Name").isNull());
-    QVERIFY(!s.table.field("Note").isNull());
-    QCOMPARE(s.table.field("Name").asText(), QString());
-    s.table.setFilter({{"Name", QStringLiteral("")}});
+    QVERIFY(!s.table.field(Sample::Name).isNull());
+    QVERIFY(!s.table.field(Sample::Note).isNull());
+    QCOMPARE(s.table.field(Sample::Name).asText(), QString());
+    s.table.setFilter({{Sample::Name, QStringLiteral("")}});
     s.table.setFiltered(true);
     QCOMPARE(s.walk(), QList<int>{1});
 }
@@ -347,11 +347,11 @@ void TestStoreFields::clearSetsNull()
     SampleStore s;
     s.add(5, QStringLiteral("x"));
     s.table.edit();
-    s.table.field("Name").clear();
+    s.table.field(Sample::Name).clear();
     s.table.post();
     s.table.first();
-    QVERIFY(s.table.field("Name").isNull());
-    QVERIFY(!s.table.field("Nr").isNull());
+    QVERIFY(s.table.field(Sample::Name).isNull());
+    QVERIFY(!s.table.field(Sample::Nr).isNull());
 }
 
 FLUXPORT_TEST_MAIN(TestStoreFields)

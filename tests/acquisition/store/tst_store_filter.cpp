@@ -9,6 +9,8 @@
 
 using namespace storetest;
 namespace schema = fluxport::acquisition::store::schema;
+using schema::Messung;
+using schema::Pruefer;
 
 namespace {
 
@@ -42,7 +44,7 @@ struct MessStore
 {
     QTemporaryDir dir;
     TableStore store;
-    Table mess{store, schema::messung};
+    TableOf<Messung> mess{store};
 
     MessStore()
     {
@@ -55,19 +57,19 @@ struct MessStore
     void add(int mid, const QString& kndnr, const QString& anr)
     {
         mess.append();
-        mess.field("MID").setInteger(mid);
-        mess.field("KndNr").setText(kndnr);
-        mess.field("ANr").setText(anr);
+        mess.field(Messung::MID).setInteger(mid);
+        mess.field(Messung::KndNr).setText(kndnr);
+        mess.field(Messung::ANr).setText(anr);
         mess.post();
     }
 
-    QList<int> matches(const QList<FilterTerm>& terms)
+    QList<int> matches(const QList<TableOf<Messung>::Match>& terms)
     {
         mess.setFilter(terms);
         mess.setFiltered(true);
         QList<int> mids;
         for (mess.first(); !mess.eof(); mess.next())
-            mids << mess.field("MID").asInteger();
+            mids << mess.field(Messung::MID).asInteger();
         mess.setFiltered(false);
         return mids;
     }
@@ -114,8 +116,9 @@ void TestStoreFilter::hostileCustomerNumberMatchesOnlyItself()
     }
     s.add(++mid, kndnr, QStringLiteral("02")); // another installation
 
-    QCOMPARE(s.matches({{"KndNr", kndnr}, {"ANr", QStringLiteral("01")}}), QList<int>{expected});
-    QCOMPARE(s.matches({{"KndNr", kndnr}}), (QList<int>{expected, mid}));
+    QCOMPARE(s.matches({{Messung::KndNr, kndnr}, {Messung::ANr, QStringLiteral("01")}}),
+             QList<int>{expected});
+    QCOMPARE(s.matches({{Messung::KndNr, kndnr}}), (QList<int>{expected, mid}));
     QCOMPARE(s.mess.rowCount(), mid); // nothing dropped or changed
 }
 
@@ -125,11 +128,12 @@ void TestStoreFilter::hostileValueInSecondTerm()
     s.add(1, QStringLiteral("K1"), QStringLiteral("01"));
     s.add(2, QStringLiteral("K1"), QStringLiteral("01\" or ANr = \"02"));
     s.add(3, QStringLiteral("K1"), QStringLiteral("02"));
+    QCOMPARE(s.matches({{Messung::KndNr, QStringLiteral("K1")},
+                        {Messung::ANr, QStringLiteral("01\" or ANr = \"02")}}),
+             QList<int>{2});
     QCOMPARE(
-        s.matches({{"KndNr", QStringLiteral("K1")}, {"ANr", QStringLiteral("01\" or ANr = \"02")}}),
-        QList<int>{2});
-    QCOMPARE(s.matches({{"KndNr", QStringLiteral("K1")}, {"ANr", QStringLiteral("01")}}),
-             QList<int>{1});
+        s.matches({{Messung::KndNr, QStringLiteral("K1")}, {Messung::ANr, QStringLiteral("01")}}),
+        QList<int>{1});
 }
 
 void TestStoreFilter::numberComparedWithTextField()
@@ -137,32 +141,32 @@ void TestStoreFilter::numberComparedWithTextField()
     MessStore s;
     s.add(1, QStringLiteral("7"), QStringLiteral("01"));
     s.add(2, QStringLiteral("07"), QStringLiteral("01"));
-    QCOMPARE(s.matches({{"KndNr", 7}}), QList<int>{1});
+    QCOMPARE(s.matches({{Messung::KndNr, 7}}), QList<int>{1});
 }
 
 void TestStoreFilter::valueComparedInStoredForm()
 {
     QTemporaryDir dir;
     TableStore store;
-    Table pruefer(store, schema::pruefer);
+    TableOf<Pruefer> pruefer(store);
     store.setDatabaseFileName(QDir(dir.path()).filePath(QStringLiteral("tmp.ABS")));
     store.createDatabase();
     pruefer.createTable();
     pruefer.open();
     // Nr is text 10: the longer number was stored cut, the Polish letter as '?'.
     pruefer.append();
-    pruefer.field("Nr").setText(QStringLiteral("12345678901234"));
-    pruefer.field("Name").setText(QStringLiteral("lang"));
+    pruefer.field(Pruefer::Nr).setText(QStringLiteral("12345678901234"));
+    pruefer.field(Pruefer::Name).setText(QStringLiteral("lang"));
     pruefer.append();
-    pruefer.field("Nr").setText(QStringLiteral("Ł1"));
-    pruefer.field("Name").setText(QStringLiteral("polnisch"));
+    pruefer.field(Pruefer::Nr).setText(QStringLiteral("Ł1"));
+    pruefer.field(Pruefer::Name).setText(QStringLiteral("polnisch"));
     pruefer.post();
     auto names = [&](const QString& nr) {
-        pruefer.setFilter({{"Nr", nr}});
+        pruefer.setFilter({{Pruefer::Nr, nr}});
         pruefer.setFiltered(true);
         QStringList result;
         for (pruefer.first(); !pruefer.eof(); pruefer.next())
-            result << pruefer.field("Name").asText();
+            result << pruefer.field(Pruefer::Name).asText();
         pruefer.setFiltered(false);
         return result;
     };
@@ -177,10 +181,10 @@ void TestStoreFilter::nullValueMatchesNothing()
     MessStore s;
     s.add(1, QStringLiteral("K1"), QStringLiteral("01"));
     s.mess.append();
-    s.mess.field("MID").setInteger(2); // KndNr stays null
+    s.mess.field(Messung::MID).setInteger(2); // KndNr stays null
     s.mess.post();
-    QCOMPARE(s.matches({{"KndNr", QVariant()}}), QList<int>{});
-    QCOMPARE(s.matches({{"KndNr", QString()}}), QList<int>{});
+    QCOMPARE(s.matches({{Messung::KndNr, QVariant()}}), QList<int>{});
+    QCOMPARE(s.matches({{Messung::KndNr, QString()}}), QList<int>{});
 }
 
 void TestStoreFilter::integerFilterOnKey()
@@ -188,9 +192,10 @@ void TestStoreFilter::integerFilterOnKey()
     MessStore s;
     for (int i = 1; i <= 5; ++i)
         s.add(i * 10, QStringLiteral("K"), QStringLiteral("01"));
-    QCOMPARE(s.matches({{"mid", 30}}), QList<int>{30});
-    QCOMPARE(s.matches({{"MID", QStringLiteral("40")}}), QList<int>{40});
-    QVERIFY_THROWS_EXCEPTION(StoreError, s.mess.setFilter({{"MID", QStringLiteral("40 or 1=1")}}));
+    QCOMPARE(s.matches({{Messung::MID, 30}}), QList<int>{30});
+    QCOMPARE(s.matches({{Messung::MID, QStringLiteral("40")}}), QList<int>{40});
+    QVERIFY_THROWS_EXCEPTION(StoreError,
+                             s.mess.setFilter({{Messung::MID, QStringLiteral("40 or 1=1")}}));
 }
 
 // The key is a bound value in stored form like a filter's; the rows come in
@@ -202,12 +207,12 @@ void TestStoreFilter::selectWhereReadsFieldsOfTheKeysRows()
     m.add(2, hostileNumbers.first(), QStringLiteral("2"));
     m.add(3, QStringLiteral("K1"), QStringLiteral("3"));
     m.mess.append();
-    m.mess.field("MID").setInteger(4);
-    m.mess.field("KndNr").setText(QStringLiteral("K1"));
+    m.mess.field(Messung::MID).setInteger(4);
+    m.mess.field(Messung::KndNr).setText(QStringLiteral("K1"));
     m.mess.post(); // ANr stays null
 
     const std::vector<QList<QVariant>> rows =
-        m.mess.selectWhere("kndnr", QStringLiteral("K1"), {"ANr", "MID"});
+        m.mess.selectWhere({{Messung::KndNr, QStringLiteral("K1")}}, {Messung::ANr, Messung::MID});
     QCOMPARE(rows.size(), std::size_t(3));
     QCOMPARE(rows[0], (QList<QVariant>{QStringLiteral("1"), 1}));
     QCOMPARE(rows[1], (QList<QVariant>{QStringLiteral("3"), 3}));
@@ -215,12 +220,13 @@ void TestStoreFilter::selectWhereReadsFieldsOfTheKeysRows()
     QVERIFY(!rows[2][0].isValid());
     QCOMPARE(rows[2][1], QVariant(4));
 
-    const auto hostile = m.mess.selectWhere("KndNr", hostileNumbers.first(), {"MID"});
+    const auto hostile =
+        m.mess.selectWhere({{Messung::KndNr, hostileNumbers.first()}}, {Messung::MID});
     QCOMPARE(hostile.size(), std::size_t(1));
     QCOMPARE(hostile[0], QList<QVariant>{2});
-    QVERIFY(m.mess.selectWhere("KndNr", QStringLiteral("K2"), {"MID"}).empty());
-    QVERIFY(m.mess.selectWhere("KndNr", QVariant(), {"MID"}).empty());
-    QCOMPARE(m.mess.selectWhere("MID", 3, {"KndNr"}),
+    QVERIFY(m.mess.selectWhere({{Messung::KndNr, QStringLiteral("K2")}}, {Messung::MID}).empty());
+    QVERIFY(m.mess.selectWhere({{Messung::KndNr, QVariant()}}, {Messung::MID}).empty());
+    QCOMPARE(m.mess.selectWhere({{Messung::MID, 3}}, {Messung::KndNr}),
              (std::vector<QList<QVariant>>{{QStringLiteral("K1")}}));
 }
 
@@ -230,19 +236,20 @@ void TestStoreFilter::selectWhereLeavesCursorFilterAndPendingRow()
     m.add(1, QStringLiteral("K1"), QStringLiteral("1"));
     m.add(2, QStringLiteral("K2"), QStringLiteral("1"));
     m.add(3, QStringLiteral("K1"), QStringLiteral("2"));
-    m.mess.setFilter({{"ANr", QStringLiteral("1")}});
+    m.mess.setFilter({{Messung::ANr, QStringLiteral("1")}});
     m.mess.setFiltered(true);
     m.mess.next();
-    QCOMPARE(m.mess.field("MID").asInteger(), 2);
+    QCOMPARE(m.mess.field(Messung::MID).asInteger(), 2);
     m.mess.append();
-    m.mess.field("MID").setInteger(9);
-    m.mess.field("KndNr").setText(QStringLiteral("K1"));
+    m.mess.field(Messung::MID).setInteger(9);
+    m.mess.field(Messung::KndNr).setText(QStringLiteral("K1"));
 
-    QCOMPARE(m.mess.selectWhere("KndNr", QStringLiteral("K1"), {"MID"}).size(), std::size_t(2));
+    QCOMPARE(m.mess.selectWhere({{Messung::KndNr, QStringLiteral("K1")}}, {Messung::MID}).size(),
+             std::size_t(2));
     QCOMPARE(m.mess.mode(), TableMode::Insert);
-    QCOMPARE(m.mess.field("MID").asInteger(), 9);
+    QCOMPARE(m.mess.field(Messung::MID).asInteger(), 9);
     m.mess.cancel();
-    QCOMPARE(m.mess.field("MID").asInteger(), 2);
+    QCOMPARE(m.mess.field(Messung::MID).asInteger(), 2);
     QVERIFY(m.mess.filtered());
     m.mess.next();
     QVERIFY(m.mess.eof());
@@ -258,15 +265,16 @@ void TestStoreFilter::selectWhereWithSeveralKeys()
     m.add(2, QStringLiteral("Köln"), QStringLiteral("2"));
     m.add(3, QStringLiteral("Bonn"), QStringLiteral("1"));
     m.mess.append();
-    m.mess.field("MID").setInteger(4);
-    m.mess.field("KndNr").setText(QStringLiteral("Köln"));
-    m.mess.field("ANr").setText(QStringLiteral("1"));
-    m.mess.field("PrNr").setText(QStringLiteral("Ä12"));
-    m.mess.field("Zeit").setDateTime(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)));
+    m.mess.field(Messung::MID).setInteger(4);
+    m.mess.field(Messung::KndNr).setText(QStringLiteral("Köln"));
+    m.mess.field(Messung::ANr).setText(QStringLiteral("1"));
+    m.mess.field(Messung::PrNr).setText(QStringLiteral("Ä12"));
+    m.mess.field(Messung::Zeit).setDateTime(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)));
     m.mess.post();
 
-    const std::vector<QList<QVariant>> rows = m.mess.selectWhere(
-        {{"KndNr", QStringLiteral("Köln")}, {"anr", 1}}, {"MID", "PrNr", "Zeit"});
+    const std::vector<QList<QVariant>> rows =
+        m.mess.selectWhere({{Messung::KndNr, QStringLiteral("Köln")}, {Messung::ANr, 1}},
+                           {Messung::MID, Messung::PrNr, Messung::Zeit});
     QCOMPARE(rows.size(), std::size_t(2));
     QCOMPARE(rows[0][0], QVariant(1));
     QVERIFY(!rows[0][1].isValid());
@@ -274,26 +282,31 @@ void TestStoreFilter::selectWhereWithSeveralKeys()
     QCOMPARE(rows[1], (QList<QVariant>{4, QStringLiteral("Ä12"),
                                        QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58))}));
 
-    QCOMPARE(m.mess.selectWhere({{"KndNr", QStringLiteral("Bonn")}, {"ANr", QStringLiteral("1")}},
-                                {"MID"}),
+    QCOMPARE(m.mess.selectWhere(
+                 {{Messung::KndNr, QStringLiteral("Bonn")}, {Messung::ANr, QStringLiteral("1")}},
+                 {Messung::MID}),
              (std::vector<QList<QVariant>>{{3}}));
-    QVERIFY(
-        m.mess
-            .selectWhere({{"KndNr", QStringLiteral("Bonn")}, {"ANr", QStringLiteral("2")}}, {"MID"})
-            .empty());
-    QVERIFY(m.mess.selectWhere({{"KndNr", QStringLiteral("Köln")}, {"ANr", QVariant()}}, {"MID"})
+    QVERIFY(m.mess
+                .selectWhere(
+                    {{Messung::KndNr, QStringLiteral("Bonn")}, {Messung::ANr, QStringLiteral("2")}},
+                    {Messung::MID})
+                .empty());
+    QVERIFY(m.mess
+                .selectWhere({{Messung::KndNr, QStringLiteral("Köln")}, {Messung::ANr, QVariant()}},
+                             {Messung::MID})
                 .empty());
     QVERIFY_THROWS_EXCEPTION(
-        StoreError, m.mess.selectWhere({{"KndNr", QStringLiteral("Köln")}, {"Nix", 1}}, {"MID"}));
+        StoreError,
+        m.mess.selectColumns({{Messung::KndNr, QStringLiteral("Köln")}, {99, 1}}, {Messung::MID}));
 }
 
 void TestStoreFilter::selectWhereRefusesWhatAWalkRefuses()
 {
     MessStore m;
-    QVERIFY_THROWS_EXCEPTION(StoreError, m.mess.selectWhere("Kundennummer", 1, {"MID"}));
-    QVERIFY_THROWS_EXCEPTION(StoreError, m.mess.selectWhere("MID", 1, {"Unbekannt"}));
+    QVERIFY_THROWS_EXCEPTION(StoreError, m.mess.selectColumns({{99, 1}}, {Messung::MID}));
+    QVERIFY_THROWS_EXCEPTION(StoreError, m.mess.selectColumns({{Messung::MID, 1}}, {99}));
     m.mess.close();
-    QVERIFY_THROWS_EXCEPTION(StoreError, m.mess.selectWhere("MID", 1, {"MID"}));
+    QVERIFY_THROWS_EXCEPTION(StoreError, m.mess.selectWhere({{Messung::MID, 1}}, {Messung::MID}));
 }
 
 FLUXPORT_TEST_MAIN(TestStoreFilter)

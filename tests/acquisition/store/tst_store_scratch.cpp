@@ -2,37 +2,47 @@
 // with the key counters untouched, the annular-gap query, the three small
 // table operations, and store failures reported clearly.
 #include "acquisition/store/ScratchTables.h"
+#include "acquisition/store/SqliteDatabase.h"
+#include "acquisition/store/SqliteStatement.h"
 #include "acquisition/store/StoreError.h"
 #include "acquisition/store/TableOps.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace fluxport::acquisition::store;
+using namespace fluxport::acquisition::store::schema;
 
 namespace {
+
+// A field is named by its own table's enumerator: a field of another table,
+// or a bare number, does not build (nor does a misspelt name, which names no
+// enumerator at all).
+template <class T, class C>
+concept HasField = requires(T& t, C c)
+{
+    t.field(c);
+};
+static_assert(HasField<TableOf<Messung>, Messung::Column>);
+static_assert(!HasField<TableOf<Messung>, Messwert::Column>);
+static_assert(!HasField<TableOf<Messung>, int>);
+static_assert(HasField<const TableOf<Kunden>, Kunden::Column>);
+static_assert(!HasField<TableOf<Kunden>, Anlagen::Column>);
 
 // The table and field names as another program would see them in the file.
 QStringList tablesInFile(const QString& file)
 {
     QStringList names;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral(
-                "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
-            while (q.next())
-                names << q.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    SqliteDatabase db;
+    const QString what = QStringLiteral("peek");
+    db.open(file, what);
+    SqliteStatement q(
+        db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
+        what);
+    while (q.next(what))
+        names << q.column(0).toString();
     return names;
 }
 
@@ -46,7 +56,7 @@ QStringList fieldNames(Table& table)
 {
     QStringList names;
     for (int i = 0; i < table.fieldCount(); ++i)
-        names << table.field(i).name();
+        names << table.fieldAt(i).name();
     return names;
 }
 
@@ -54,23 +64,23 @@ void addMessung(ScratchTables& t, int messart, const QDateTime& zeit, const QStr
                 const QString& anr)
 {
     t.TableMess.append();
-    t.TableMess.field("MID").setInteger(++t.mid);
-    t.TableMess.field("Messart").setInteger(messart);
-    t.TableMess.field("Zeit").setDateTime(zeit);
-    t.TableMess.field("KndNr").setText(kndnr);
-    t.TableMess.field("ANr").setText(anr);
+    t.TableMess.field(Messung::MID).setInteger(++t.mid);
+    t.TableMess.field(Messung::Messart).setInteger(messart);
+    t.TableMess.field(Messung::Zeit).setDateTime(zeit);
+    t.TableMess.field(Messung::KndNr).setText(kndnr);
+    t.TableMess.field(Messung::ANr).setText(anr);
     t.TableMess.post();
 }
 
 void addMesswert(ScratchTables& t, int nr, const QString& bez, const QString& wert, int dez)
 {
     t.TableMW.append();
-    t.TableMW.field("MID").setInteger(t.mid);
-    t.TableMW.field("Nr").setInteger(nr);
-    t.TableMW.field("Bezeichnung").setText(bez);
-    t.TableMW.field("Wert").setText(wert);
-    t.TableMW.field("Dez").setInteger(dez);
-    t.TableMW.field("Drucken").setBoolean(true);
+    t.TableMW.field(Messwert::MID).setInteger(t.mid);
+    t.TableMW.field(Messwert::Nr).setInteger(nr);
+    t.TableMW.field(Messwert::Bezeichnung).setText(bez);
+    t.TableMW.field(Messwert::Wert).setText(wert);
+    t.TableMW.field(Messwert::Dez).setInteger(dez);
+    t.TableMW.field(Messwert::Drucken).setBoolean(true);
     t.TableMW.post();
 }
 
@@ -107,8 +117,9 @@ void TestStoreScratch::formCreateMakesEightEmptyTables()
     const QString file = dir.path() + QStringLiteral("/tmp.ABS");
     QCOMPARE(t.TmpDB.databaseFileName(), file);
     QVERIFY(QFile::exists(file));
-    for (Table* table : {&t.TableKunden, &t.TableMess, &t.TableAnlagen, &t.TableMW, &t.TableKin,
-                         &t.TableDatenQuin, &t.TablePruefer, &t.TableHCheck}) {
+    for (Table* table : std::initializer_list<Table*>{&t.TableKunden, &t.TableMess, &t.TableAnlagen,
+                                                      &t.TableMW, &t.TableKin, &t.TableDatenQuin,
+                                                      &t.TablePruefer, &t.TableHCheck}) {
         QVERIFY(!table->isOpen());
         QCOMPARE(table->rowCount(), 0);
     }
@@ -161,21 +172,21 @@ void TestStoreScratch::tablesHoldEveryFieldInOrder()
                    "reskesselregelung resphdrab respumpe resrohrdaemm resheizventil resfussb "
                    "zheizventil zregelung Gen"));
     // Samples of the long tables: position, type and size.
-    QCOMPARE(t.TableMess.field(5).name(), QStringLiteral("Zeit"));
-    QCOMPARE(t.TableMess.field(5).type(), FieldType::DateTime);
-    QCOMPARE(t.TableMess.field("PrNr").column(), 35);
-    QCOMPARE(t.TableMess.field("PrNr").size(), 3);
-    QCOMPARE(t.TableMess.field("Version").type(), FieldType::SmallInt);
-    QCOMPARE(t.TableMess.field(44).name(), QStringLiteral("Diag"));
-    QCOMPARE(t.TableAnlagen.field(18).name(), QStringLiteral("NaechsteMessung"));
-    QCOMPARE(t.TableAnlagen.field(18).type(), FieldType::Date);
-    QCOMPARE(t.TableAnlagen.field("BrennstoffID").size(), 10);
-    QCOMPARE(t.TableAnlagen.field(56).name(), QStringLiteral("GebWohneinheiten"));
-    QCOMPARE(t.TableHCheck.field(21).name(), QStringLiteral("resvl"));
-    QCOMPARE(t.TableHCheck.field(21).type(), FieldType::Float);
-    QCOMPARE(t.TableHCheck.field(32).name(), QStringLiteral("Gen"));
-    QCOMPARE(t.TableMW.field("Bezeichnung").size(), 60);
-    QCOMPARE(t.TableMW.field("Drucken").type(), FieldType::Boolean);
+    QCOMPARE(t.TableMess.fieldAt(5).name(), QStringLiteral("Zeit"));
+    QCOMPARE(t.TableMess.fieldAt(5).type(), FieldType::DateTime);
+    QCOMPARE(t.TableMess.field(Messung::PrNr).column(), 35);
+    QCOMPARE(t.TableMess.field(Messung::PrNr).size(), 3);
+    QCOMPARE(t.TableMess.field(Messung::Version).type(), FieldType::SmallInt);
+    QCOMPARE(t.TableMess.fieldAt(44).name(), QStringLiteral("Diag"));
+    QCOMPARE(t.TableAnlagen.fieldAt(18).name(), QStringLiteral("NaechsteMessung"));
+    QCOMPARE(t.TableAnlagen.fieldAt(18).type(), FieldType::Date);
+    QCOMPARE(t.TableAnlagen.field(Anlagen::BrennstoffID).size(), 10);
+    QCOMPARE(t.TableAnlagen.fieldAt(56).name(), QStringLiteral("GebWohneinheiten"));
+    QCOMPARE(t.TableHCheck.fieldAt(21).name(), QStringLiteral("resvl"));
+    QCOMPARE(t.TableHCheck.fieldAt(21).type(), FieldType::Float);
+    QCOMPARE(t.TableHCheck.fieldAt(32).name(), QStringLiteral("Gen"));
+    QCOMPARE(t.TableMW.field(Messwert::Bezeichnung).size(), 60);
+    QCOMPARE(t.TableMW.field(Messwert::Drucken).type(), FieldType::Boolean);
 }
 
 void TestStoreScratch::formCreateReplacesExistingFile_data()
@@ -219,7 +230,7 @@ void TestStoreScratch::clearDbEmptiesAndOpensWorkingTables()
     t.FormCreate(dir.path());
     t.TableDatenQuin.open();
     t.TableDatenQuin.append();
-    t.TableDatenQuin.field("werte").setText(QStringLiteral("bleibt"));
+    t.TableDatenQuin.field(MessungQuin::werte).setText(QStringLiteral("bleibt"));
     t.TableDatenQuin.post();
     t.xziv_cleardb();
     QVERIFY(!t.TableDatenQuin.isOpen());
@@ -229,12 +240,12 @@ void TestStoreScratch::clearDbEmptiesAndOpensWorkingTables()
     for (Table* table : working) {
         QVERIFY(table->isOpen());
         table->append();
-        table->field(0).setText(QStringLiteral("1"));
+        table->fieldAt(0).setText(QStringLiteral("1"));
         table->post();
     }
     // A pending row too: it must not survive the emptying.
     t.TableMW.append();
-    t.TableMW.field("MID").setInteger(9);
+    t.TableMW.field(Messwert::MID).setInteger(9);
     t.mid = 41;
     t.kunden_id = 12;
 
@@ -249,7 +260,7 @@ void TestStoreScratch::clearDbEmptiesAndOpensWorkingTables()
     QCOMPARE(t.kunden_id, 12);
     QVERIFY(!t.TableDatenQuin.isOpen());
     t.TableDatenQuin.open();
-    QCOMPARE(t.TableDatenQuin.field("werte").asText(), QStringLiteral("bleibt"));
+    QCOMPARE(t.TableDatenQuin.field(MessungQuin::werte).asText(), QStringLiteral("bleibt"));
 }
 
 void TestStoreScratch::secondFetchContinuesKeys()
@@ -266,7 +277,7 @@ void TestStoreScratch::secondFetchContinuesKeys()
     addMessung(t, 2, QDateTime(QDate(2024, 1, 1), QTime(8, 0)), QStringLiteral("K"),
                QStringLiteral("01"));
     t.TableMess.first();
-    QCOMPARE(t.TableMess.field("MID").asInteger(), 4);
+    QCOMPARE(t.TableMess.field(Messung::MID).asInteger(), 4);
     t.TableMess.next();
     QVERIFY(t.TableMess.eof());
 }
@@ -350,12 +361,13 @@ void TestStoreScratch::ringSpaltQueryColumnOutsideIsReported()
     QTemporaryDir dir;
     ScratchTables t;
     t.FormCreate(dir.path());
-    QVERIFY_THROWS_EXCEPTION(StoreError, t.RingSpaltQuery.asText(0)); // not open
-    t.RingSpaltQuery.open();
-    QVERIFY(t.RingSpaltQuery.eof());
-    QCOMPARE(t.RingSpaltQuery.asText(0), QString());
-    QVERIFY_THROWS_EXCEPTION(StoreError, t.RingSpaltQuery.asText(7));
-    QVERIFY_THROWS_EXCEPTION(StoreError, t.RingSpaltQuery.value(-1));
+    Query& query = t.RingSpaltQuery;
+    QVERIFY_THROWS_EXCEPTION(StoreError, t.RingSpaltQuery.asText(RingSpaltQuery::MID)); // not open
+    query.open();
+    QVERIFY(query.eof());
+    QCOMPARE(t.RingSpaltQuery.asText(RingSpaltQuery::MID), QString());
+    QVERIFY_THROWS_EXCEPTION(StoreError, query.asText(7));
+    QVERIFY_THROWS_EXCEPTION(StoreError, query.value(-1));
 }
 
 void TestStoreScratch::tableOpsFollowMode()
@@ -363,7 +375,7 @@ void TestStoreScratch::tableOpsFollowMode()
     QTemporaryDir dir;
     ScratchTables t;
     t.FormCreate(dir.path());
-    Table& mess = t.TableMess;
+    auto& mess = t.TableMess;
     TableOpen(mess);
     QVERIFY(mess.isOpen());
     TableOpen(mess); // already open: nothing happens
@@ -371,16 +383,16 @@ void TestStoreScratch::tableOpsFollowMode()
 
     // The frame appends a row; a decoder adds its name to the pending row.
     mess.append();
-    mess.field("MID").setInteger(1);
+    mess.field(Messung::MID).setInteger(1);
     TableEdit(mess);
     QCOMPARE(mess.mode(), TableMode::Insert);
-    mess.field("Bezeichnung").setText(QStringLiteral("ABGASMESSUNG"));
+    mess.field(Messung::Bezeichnung).setText(QStringLiteral("ABGASMESSUNG"));
     TablePost(mess);
     QCOMPARE(mess.mode(), TableMode::Browse);
     // A second decoder step on the stored row edits it.
     TableEdit(mess);
     QCOMPARE(mess.mode(), TableMode::Edit);
-    mess.field("Version").setInteger(2);
+    mess.field(Messung::Version).setInteger(2);
     TableEdit(mess);
     QCOMPARE(mess.mode(), TableMode::Edit);
     TablePost(mess);
@@ -388,9 +400,9 @@ void TestStoreScratch::tableOpsFollowMode()
     QCOMPARE(mess.mode(), TableMode::Browse);
     QCOMPARE(mess.rowCount(), 1);
     mess.first();
-    QCOMPARE(mess.field("Bezeichnung").asText(), QStringLiteral("ABGASMESSUNG"));
-    QCOMPARE(mess.field("Version").asInteger(), 2);
-    QCOMPARE(mess.field("MID").asInteger(), 1);
+    QCOMPARE(mess.field(Messung::Bezeichnung).asText(), QStringLiteral("ABGASMESSUNG"));
+    QCOMPARE(mess.field(Messung::Version).asInteger(), 2);
+    QCOMPARE(mess.field(Messung::MID).asInteger(), 1);
 }
 
 void TestStoreScratch::storeFolderIsPlainFile()

@@ -66,12 +66,13 @@ private:
         zivexport::XmlToolkit toolkit{messages};
         zivexport::ZivBuilder builder{toolkit, [] { return QStringLiteral("guid-1"); }};
         zivimport::ZivReader reader{messages};
-        zivexport::CustomerExport exporter(tables, state, builder);
+        const common::CancelRequest cancel;
+        zivexport::CustomerExport exporter(tables, state, builder, cancel);
         const common::InstrumentCodes codes = common::InstrumentCodes::defaults();
         acquisition::FetchSequence fetch(link, tables, state, builder, reader, exporter, status,
-                                         log, codes);
+                                         log, codes, cancel);
         QString error;
-        if (!fetch.xziv_make(m_dir.path(), {}, error, false, false, false))
+        if (!fetch.xziv_make(m_dir.path(), {}, error, false))
             return error.isEmpty() ? QStringLiteral("fetch failed") : error;
         if (!builder.ziv_write(file, true, {}))
             return QStringLiteral("document not written");

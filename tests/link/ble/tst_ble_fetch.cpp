@@ -50,11 +50,12 @@ struct Rig
     zivexport::XmlToolkit toolkit{messages};
     zivexport::ZivBuilder builder{toolkit, [] { return QStringLiteral("guid-1"); }};
     zivimport::ZivReader reader{messages};
-    zivexport::CustomerExport exporter{*store.tables, state, builder};
+    const common::CancelRequest cancel;
+    zivexport::CustomerExport exporter{*store.tables, state, builder, cancel};
     NoStatus status;
     common::InstrumentCodes codes = common::InstrumentCodes::defaults();
     acquisition::FetchSequence fetch{link,     *store.tables, state, builder, reader,
-                                     exporter, status,        log,   codes};
+                                     exporter, status,        log,   codes,   cancel};
     QTemporaryDir out;
 
     bool overBluetoothLe()
@@ -89,7 +90,7 @@ private slots:
         Rig ble;
         QVERIFY(ble.overBluetoothLe());
         QString error = QStringLiteral("old");
-        QVERIFY(ble.fetch.xziv_make(ble.out.path(), {}, error, false, false, false));
+        QVERIFY(ble.fetch.xziv_make(ble.out.path(), {}, error, false));
         QCOMPARE(error, QString());
         QVERIFY(!ble.link.TdaError());
         QVERIFY(!ble.form.bError());
@@ -107,7 +108,7 @@ private slots:
 
         Rig serial;
         QVERIFY(serial.overSerialLine());
-        QVERIFY(serial.fetch.xziv_make(serial.out.path(), {}, error, false, false, false));
+        QVERIFY(serial.fetch.xziv_make(serial.out.path(), {}, error, false));
         QCOMPARE(error, QString());
         QCOMPARE(wire.mid(1, wire.size() - 2), serial.instrument.wireLog());
         QCOMPARE(doc, serial.document());
@@ -126,7 +127,7 @@ private slots:
                         ble.module.dropLink();
                 });
         QString error;
-        QVERIFY(!ble.fetch.xziv_make(ble.out.path(), {}, error, false, false, false));
+        QVERIFY(!ble.fetch.xziv_make(ble.out.path(), {}, error, false));
         QCOMPARE(error, QStringLiteral("Kommunikationsfehler mit dem Messgeraet!"));
         QVERIFY(ble.form.bError());
         QVERIFY(ble.form.disconnectedError());
@@ -150,7 +151,7 @@ private slots:
                         ble.module.dropLink();
                 });
         QString error;
-        ble.fetch.xziv_make(ble.out.path(), {}, error, false, false, false);
+        ble.fetch.xziv_make(ble.out.path(), {}, error, false);
         QVERIFY(ble.form.bError());
         QVERIFY(ble.link.TdaError());
         QCOMPARE(ble.instrument.wireLog().last(), QStringLiteral("R402"));

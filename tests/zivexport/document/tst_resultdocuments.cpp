@@ -137,7 +137,7 @@ void TestResultDocuments::successNeverCarriesErrorText()
         QStringLiteral("/InstrumentInfo/Instrument"),
         {QStringLiteral("Corvana"), QStringLiteral("KA31"), QStringLiteral("00042"), a, a, a,
          QStringLiteral("PROP_SINGLE"), QString(), QString(), QString(), QString()});
-    QVERIFY(xziv_write(f.builder, f.file(), false, QStringLiteral("ignored text")));
+    QVERIFY(xziv_write(f.builder, f.file()));
     QVERIFY(sameBytes(readBytes(f.file()),
                       readBytes(expectedPath(QStringLiteral("instrument_info.xml")))));
 }
@@ -184,7 +184,7 @@ void TestResultDocuments::resultFunctionsReportWriteFailure()
     QVERIFY(!xziv_write_failure(f.builder, missing, QStringLiteral("x"), false, QString()));
     QVERIFY(!xziv_write_transmissionResult(f.builder, missing, TZIVFRomfile{}, true, QString()));
     f.builder.ziv_new_document(TXML_Documenttype::Device_to_PC, QStringLiteral("t"));
-    QVERIFY(!xziv_write(f.builder, missing, true, QString()));
+    QVERIFY(!xziv_write(f.builder, missing));
     QCOMPARE(f.messages.texts(RecordingMessageSink::Kind::Info),
              QStringList(3, QStringLiteral("Kann Datei nicht schreiben: ") + missing));
     QVERIFY(!QFile::exists(missing));

@@ -7,20 +7,44 @@
 
 namespace fluxport::acquisition::store::schema {
 
-inline constexpr FieldDef kundenFields[] = {
-    {"KID", FieldType::Integer},      {"Kundennr", FieldType::Text, 20},
-    {"Anrede", FieldType::Text, 20},  {"Name1", FieldType::Text, 40},
-    {"Name2", FieldType::Text, 40},   {"Strasse", FieldType::Text, 40},
-    {"Plz", FieldType::Text, 10},     {"Ort", FieldType::Text, 40},
-    {"Tel", FieldType::Text, 20},     {"Fax", FieldType::Text, 20},
-    {"Mobil", FieldType::Text, 20},   {"Email", FieldType::Text, 80},
-    {"Bemerkungen", FieldType::Memo}, {"Gen", FieldType::Text, 10},
+struct Kunden
+{
+    enum Column : int {
+        KID,
+        Kundennr,
+        Anrede,
+        Name1,
+        Name2,
+        Strasse,
+        Plz,
+        Ort,
+        Tel,
+        Fax,
+        Mobil,
+        Email,
+        Bemerkungen,
+        Gen
+    };
+    static constexpr FieldDef fields[] = {
+        {KID, "KID", FieldType::Integer},
+        {Kundennr, "Kundennr", FieldType::Text, 20},
+        {Anrede, "Anrede", FieldType::Text, 20},
+        {Name1, "Name1", FieldType::Text, 40},
+        {Name2, "Name2", FieldType::Text, 40},
+        {Strasse, "Strasse", FieldType::Text, 40},
+        {Plz, "Plz", FieldType::Text, 10},
+        {Ort, "Ort", FieldType::Text, 40},
+        {Tel, "Tel", FieldType::Text, 20},
+        {Fax, "Fax", FieldType::Text, 20},
+        {Mobil, "Mobil", FieldType::Text, 20},
+        {Email, "Email", FieldType::Text, 80},
+        {Bemerkungen, "Bemerkungen", FieldType::Memo},
+        {Gen, "Gen", FieldType::Text, 10},
+    };
+    static constexpr IndexDef indexes[] = {{Kundennr}};
+    static constexpr TableDef table{"Kunden", fields, indexes};
 };
 
-inline constexpr IndexDef kundenIndexes[] = {{"Kundennr"}};
-
-inline constexpr TableDef kunden{"Kunden", kundenFields, kundenIndexes};
-
-static_assert(indexesExist(kunden));
+static_assert(wellFormed(Kunden::table, Kunden::Gen));
 
 } // namespace fluxport::acquisition::store::schema

@@ -7,36 +7,65 @@
 
 namespace fluxport::acquisition::store::schema {
 
-inline constexpr FieldDef kundeninFields[] = {
-    {"ID", FieldType::Integer},
-    {"KndNr", FieldType::Text, 20},
-    {"KName", FieldType::Text, 40},
-    {"KStrasse", FieldType::Text, 40},
-    {"KPLZ", FieldType::Text, 10},
-    {"KOrt", FieldType::Text, 40},
-    {"KTel", FieldType::Text, 20},
-    {"ANr", FieldType::Text, 20},
-    {"AName", FieldType::Text, 40},
-    {"AStrasse", FieldType::Text, 40},
-    {"APLZ", FieldType::Text, 10},
-    {"AOrt", FieldType::Text, 40},
-    {"Aufstellort", FieldType::Text, 40},
-    {"KsHersteller", FieldType::Text, 40},
-    {"KsTypJahr", FieldType::Text, 40},
-    {"KsLeistung", FieldType::Text, 10},
-    {"BrHersteller", FieldType::Text, 40},
-    {"BrTypJahr", FieldType::Text, 40},
-    {"BrBauart", FieldType::Text, 40},
-    {"Brennstoff", FieldType::Text, 40},
-    {"AArt", FieldType::Text, 40},
-    {"Status", FieldType::Integer},
-    {"Statustext", FieldType::Text, 20},
-    {"MID", FieldType::Integer},
-    {"Flags", FieldType::Text, 20}, // record form marker
+struct Kundenin
+{
+    enum Column : int {
+        ID,
+        KndNr,
+        KName,
+        KStrasse,
+        KPLZ,
+        KOrt,
+        KTel,
+        ANr,
+        AName,
+        AStrasse,
+        APLZ,
+        AOrt,
+        Aufstellort,
+        KsHersteller,
+        KsTypJahr,
+        KsLeistung,
+        BrHersteller,
+        BrTypJahr,
+        BrBauart,
+        Brennstoff,
+        AArt,
+        Status,
+        Statustext,
+        MID,
+        Flags
+    };
+    static constexpr FieldDef fields[] = {
+        {ID, "ID", FieldType::Integer},
+        {KndNr, "KndNr", FieldType::Text, 20},
+        {KName, "KName", FieldType::Text, 40},
+        {KStrasse, "KStrasse", FieldType::Text, 40},
+        {KPLZ, "KPLZ", FieldType::Text, 10},
+        {KOrt, "KOrt", FieldType::Text, 40},
+        {KTel, "KTel", FieldType::Text, 20},
+        {ANr, "ANr", FieldType::Text, 20},
+        {AName, "AName", FieldType::Text, 40},
+        {AStrasse, "AStrasse", FieldType::Text, 40},
+        {APLZ, "APLZ", FieldType::Text, 10},
+        {AOrt, "AOrt", FieldType::Text, 40},
+        {Aufstellort, "Aufstellort", FieldType::Text, 40},
+        {KsHersteller, "KsHersteller", FieldType::Text, 40},
+        {KsTypJahr, "KsTypJahr", FieldType::Text, 40},
+        {KsLeistung, "KsLeistung", FieldType::Text, 10},
+        {BrHersteller, "BrHersteller", FieldType::Text, 40},
+        {BrTypJahr, "BrTypJahr", FieldType::Text, 40},
+        {BrBauart, "BrBauart", FieldType::Text, 40},
+        {Brennstoff, "Brennstoff", FieldType::Text, 40},
+        {AArt, "AArt", FieldType::Text, 40},
+        {Status, "Status", FieldType::Integer},
+        {Statustext, "Statustext", FieldType::Text, 20},
+        {MID, "MID", FieldType::Integer},
+        {Flags, "Flags", FieldType::Text, 20}, // record form marker
+    };
+    static constexpr TableDef table{"Kundenin", fields};
 };
 
-inline constexpr TableDef kundenin{"Kundenin", kundeninFields};
-
-static_assert(indexesExist(kundenin));
+static_assert(wellFormed(Kundenin::table, Kundenin::Flags));
 
 } // namespace fluxport::acquisition::store::schema

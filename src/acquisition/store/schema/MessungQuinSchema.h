@@ -6,14 +6,17 @@
 
 namespace fluxport::acquisition::store::schema {
 
-inline constexpr FieldDef messungQuinFields[] = {
-    {"werte", FieldType::Text, 20},
-    {"nr", FieldType::Integer},
-    {"KundeAnlage", FieldType::Text, 20},
+struct MessungQuin
+{
+    enum Column : int { werte, nr, KundeAnlage };
+    static constexpr FieldDef fields[] = {
+        {werte, "werte", FieldType::Text, 20},
+        {nr, "nr", FieldType::Integer},
+        {KundeAnlage, "KundeAnlage", FieldType::Text, 20},
+    };
+    static constexpr TableDef table{"MessungQuin", fields};
 };
 
-inline constexpr TableDef messungQuin{"MessungQuin", messungQuinFields};
-
-static_assert(indexesExist(messungQuin));
+static_assert(wellFormed(MessungQuin::table, MessungQuin::KundeAnlage));
 
 } // namespace fluxport::acquisition::store::schema

@@ -8,59 +8,107 @@
 
 namespace fluxport::acquisition::store::schema {
 
-inline constexpr FieldDef messungFields[] = {
-    {"AID", FieldType::Integer},
-    {"MID", FieldType::Integer}, // measurement key, unique within one program run
-    {"Messart", FieldType::Integer},
-    {"Version", FieldType::SmallInt},
-    {"Bezeichnung", FieldType::Text, 30},
-    {"Zeit", FieldType::DateTime},
-    {"SerNr", FieldType::Text, 20},
-    {"Aufgabe", FieldType::Memo},
-    {"Kommentar", FieldType::Memo},
-    {"Messnr", FieldType::Text, 20},
-    {"TID", FieldType::Text, 20},
-    {"Typname", FieldType::Text, 20},
-    {"Gen", FieldType::Text, 10},
-    {"TAN", FieldType::Integer},
-    {"tStrings", FieldType::Memo},
-    {"KndNr", FieldType::Text, 20}, // "___" when the measurement has no customer
-    {"KName", FieldType::Text, 40},
-    {"KStrasse", FieldType::Text, 40},
-    {"KPLZ", FieldType::Text, 10},
-    {"KOrt", FieldType::Text, 40},
-    {"KTel", FieldType::Text, 20},
-    {"ANr", FieldType::Text, 20}, // "___" when the measurement has no installation
-    {"AName", FieldType::Text, 40},
-    {"AStrasse", FieldType::Text, 40},
-    {"APLZ", FieldType::Text, 10},
-    {"AOrt", FieldType::Text, 40},
-    {"Aufstellort", FieldType::Text, 40},
-    {"KsHersteller", FieldType::Text, 40},
-    {"KsTypJahr", FieldType::Text, 40},
-    {"KsLeistung", FieldType::Text, 10},
-    {"BrHersteller", FieldType::Text, 40},
-    {"BrTypJahr", FieldType::Text, 40},
-    {"BrBauart", FieldType::Text, 40},
-    {"Brennstoff", FieldType::Text, 40},
-    {"AArt", FieldType::Text, 40},
-    {"PrNr", FieldType::Text, 3}, // tester number, empty when none
-    {"PrName", FieldType::Text, 60},
-    {"PrStrasse", FieldType::Text, 40},
-    {"PrPlz", FieldType::Text, 10},
-    {"PrOrt", FieldType::Text, 40},
-    {"PrTel", FieldType::Text, 20},
-    {"Importzeit", FieldType::DateTime},
-    {"Importquelle", FieldType::SmallInt},
-    {"Extern", FieldType::Text, 20},
-    {"Diag", FieldType::Memo},
+struct Messung
+{
+    enum Column : int {
+        AID,
+        MID,
+        Messart,
+        Version,
+        Bezeichnung,
+        Zeit,
+        SerNr,
+        Aufgabe,
+        Kommentar,
+        Messnr,
+        TID,
+        Typname,
+        Gen,
+        TAN,
+        tStrings,
+        KndNr,
+        KName,
+        KStrasse,
+        KPLZ,
+        KOrt,
+        KTel,
+        ANr,
+        AName,
+        AStrasse,
+        APLZ,
+        AOrt,
+        Aufstellort,
+        KsHersteller,
+        KsTypJahr,
+        KsLeistung,
+        BrHersteller,
+        BrTypJahr,
+        BrBauart,
+        Brennstoff,
+        AArt,
+        PrNr,
+        PrName,
+        PrStrasse,
+        PrPlz,
+        PrOrt,
+        PrTel,
+        Importzeit,
+        Importquelle,
+        Extern,
+        Diag
+    };
+    static constexpr FieldDef fields[] = {
+        {AID, "AID", FieldType::Integer},
+        {MID, "MID", FieldType::Integer}, // measurement key, unique within one program run
+        {Messart, "Messart", FieldType::Integer},
+        {Version, "Version", FieldType::SmallInt},
+        {Bezeichnung, "Bezeichnung", FieldType::Text, 30},
+        {Zeit, "Zeit", FieldType::DateTime},
+        {SerNr, "SerNr", FieldType::Text, 20},
+        {Aufgabe, "Aufgabe", FieldType::Memo},
+        {Kommentar, "Kommentar", FieldType::Memo},
+        {Messnr, "Messnr", FieldType::Text, 20},
+        {TID, "TID", FieldType::Text, 20},
+        {Typname, "Typname", FieldType::Text, 20},
+        {Gen, "Gen", FieldType::Text, 10},
+        {TAN, "TAN", FieldType::Integer},
+        {tStrings, "tStrings", FieldType::Memo},
+        {KndNr, "KndNr", FieldType::Text, 20}, // "___" when the measurement has no customer
+        {KName, "KName", FieldType::Text, 40},
+        {KStrasse, "KStrasse", FieldType::Text, 40},
+        {KPLZ, "KPLZ", FieldType::Text, 10},
+        {KOrt, "KOrt", FieldType::Text, 40},
+        {KTel, "KTel", FieldType::Text, 20},
+        {ANr, "ANr", FieldType::Text, 20}, // "___" when the measurement has no installation
+        {AName, "AName", FieldType::Text, 40},
+        {AStrasse, "AStrasse", FieldType::Text, 40},
+        {APLZ, "APLZ", FieldType::Text, 10},
+        {AOrt, "AOrt", FieldType::Text, 40},
+        {Aufstellort, "Aufstellort", FieldType::Text, 40},
+        {KsHersteller, "KsHersteller", FieldType::Text, 40},
+        {KsTypJahr, "KsTypJahr", FieldType::Text, 40},
+        {KsLeistung, "KsLeistung", FieldType::Text, 10},
+        {BrHersteller, "BrHersteller", FieldType::Text, 40},
+        {BrTypJahr, "BrTypJahr", FieldType::Text, 40},
+        {BrBauart, "BrBauart", FieldType::Text, 40},
+        {Brennstoff, "Brennstoff", FieldType::Text, 40},
+        {AArt, "AArt", FieldType::Text, 40},
+        {PrNr, "PrNr", FieldType::Text, 3}, // tester number, empty when none
+        {PrName, "PrName", FieldType::Text, 60},
+        {PrStrasse, "PrStrasse", FieldType::Text, 40},
+        {PrPlz, "PrPlz", FieldType::Text, 10},
+        {PrOrt, "PrOrt", FieldType::Text, 40},
+        {PrTel, "PrTel", FieldType::Text, 20},
+        {Importzeit, "Importzeit", FieldType::DateTime},
+        {Importquelle, "Importquelle", FieldType::SmallInt},
+        {Extern, "Extern", FieldType::Text, 20},
+        {Diag, "Diag", FieldType::Memo},
+    };
+    // Messart serves the annular-gap query.
+    static constexpr IndexDef indexes[] = {{KndNr, ANr}, {MID}, {Messart}};
+    static constexpr TableDef table{"messung", fields, indexes};
 };
 
-// Messart serves the annular-gap query.
-inline constexpr IndexDef messungIndexes[] = {{"KndNr", "ANr"}, {"MID"}, {"Messart"}};
-
-inline constexpr TableDef messung{"messung", messungFields, messungIndexes};
-
-static_assert(indexesExist(messung));
+static_assert(wellFormed(Messung::table, Messung::Diag));
 
 } // namespace fluxport::acquisition::store::schema

@@ -7,19 +7,24 @@
 
 namespace fluxport::acquisition::store::schema {
 
-inline constexpr FieldDef messwertFields[] = {
-    {"MID", FieldType::Integer},          {"Nr", FieldType::SmallInt},
-    {"Bezeichnung", FieldType::Text, 60}, // value name, e.g. "O2"
-    {"Wert", FieldType::Text, 20},        // value text with decimal comma, "---" when invalid
-    {"Einheit", FieldType::Text, 20},     {"Wertstr", FieldType::Text, 30},
-    {"Dez", FieldType::SmallInt}, // decimals of Wert
-    {"WID", FieldType::Integer},          {"Drucken", FieldType::Boolean},
+struct Messwert
+{
+    enum Column : int { MID, Nr, Bezeichnung, Wert, Einheit, Wertstr, Dez, WID, Drucken };
+    static constexpr FieldDef fields[] = {
+        {MID, "MID", FieldType::Integer},
+        {Nr, "Nr", FieldType::SmallInt},
+        {Bezeichnung, "Bezeichnung", FieldType::Text, 60}, // value name, e.g. "O2"
+        {Wert, "Wert", FieldType::Text, 20}, // value text with decimal comma, "---" when invalid
+        {Einheit, "Einheit", FieldType::Text, 20},
+        {Wertstr, "Wertstr", FieldType::Text, 30},
+        {Dez, "Dez", FieldType::SmallInt}, // decimals of Wert
+        {WID, "WID", FieldType::Integer},
+        {Drucken, "Drucken", FieldType::Boolean},
+    };
+    static constexpr IndexDef indexes[] = {{MID}};
+    static constexpr TableDef table{"messwert", fields, indexes};
 };
 
-inline constexpr IndexDef messwertIndexes[] = {{"MID"}};
-
-inline constexpr TableDef messwert{"messwert", messwertFields, messwertIndexes};
-
-static_assert(indexesExist(messwert));
+static_assert(wellFormed(Messwert::table, Messwert::Drucken));
 
 } // namespace fluxport::acquisition::store::schema

@@ -6,18 +6,20 @@
 
 namespace fluxport::acquisition::store::schema {
 
-inline constexpr FieldDef prueferFields[] = {
-    {"Nr", FieldType::Text, 10},      {"Name", FieldType::Text, 40},
-    {"Strasse", FieldType::Text, 40}, {"PLZ", FieldType::Text, 10},
-    {"Ort", FieldType::Text, 40},     {"Tel", FieldType::Text, 20},
-    {"Email", FieldType::Text, 60},   {"Mobil", FieldType::Text, 20},
-    {"Fax", FieldType::Text, 20},     {"Mark", FieldType::Boolean},
+struct Pruefer
+{
+    enum Column : int { Nr, Name, Strasse, PLZ, Ort, Tel, Email, Mobil, Fax, Mark };
+    static constexpr FieldDef fields[] = {
+        {Nr, "Nr", FieldType::Text, 10},           {Name, "Name", FieldType::Text, 40},
+        {Strasse, "Strasse", FieldType::Text, 40}, {PLZ, "PLZ", FieldType::Text, 10},
+        {Ort, "Ort", FieldType::Text, 40},         {Tel, "Tel", FieldType::Text, 20},
+        {Email, "Email", FieldType::Text, 60},     {Mobil, "Mobil", FieldType::Text, 20},
+        {Fax, "Fax", FieldType::Text, 20},         {Mark, "Mark", FieldType::Boolean},
+    };
+    static constexpr IndexDef indexes[] = {{Nr}};
+    static constexpr TableDef table{"Pruefer", fields, indexes};
 };
 
-inline constexpr IndexDef prueferIndexes[] = {{"Nr"}};
-
-inline constexpr TableDef pruefer{"Pruefer", prueferFields, prueferIndexes};
-
-static_assert(indexesExist(pruefer));
+static_assert(wellFormed(Pruefer::table, Pruefer::Mark));
 
 } // namespace fluxport::acquisition::store::schema

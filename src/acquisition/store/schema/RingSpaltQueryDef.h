@@ -12,22 +12,25 @@
 
 namespace fluxport::acquisition::store::schema {
 
-inline constexpr int RingSpaltMessart = 6;
-
-inline constexpr QueryColumn ringSpaltColumns[] = {
-    {&messung, "MID"},  {&messwert, "Bezeichnung"}, {&messwert, "Wert"}, {&messwert, "Dez"},
-    {&messung, "Zeit"}, {&messung, "ANr"},          {&messung, "KndNr"},
+struct RingSpaltQuery
+{
+    enum Column : int { MID, Bezeichnung, Wert, Dez, Zeit, ANr, KndNr };
+    static constexpr QueryColumn columns[] = {
+        {&Messung::table, Messung::MID},    {&Messwert::table, Messwert::Bezeichnung},
+        {&Messwert::table, Messwert::Wert}, {&Messwert::table, Messwert::Dez},
+        {&Messung::table, Messung::Zeit},   {&Messung::table, Messung::ANr},
+        {&Messung::table, Messung::KndNr},
+    };
+    static constexpr QueryDef query{
+        "RingSpaltQuery",
+        "SELECT messung.MID, messwert.Bezeichnung, messwert.Wert, messwert.Dez, messung.Zeit, "
+        "messung.ANr, messung.KndNr "
+        "FROM messung JOIN messwert ON messwert.MID = messung.MID "
+        "WHERE messung.Messart = 6 "
+        "ORDER BY messung.rowid, messwert.rowid",
+        columns};
 };
 
-inline constexpr QueryDef ringSpaltQuery{
-    "RingSpaltQuery",
-    "SELECT messung.MID, messwert.Bezeichnung, messwert.Wert, messwert.Dez, messung.Zeit, "
-    "messung.ANr, messung.KndNr "
-    "FROM messung JOIN messwert ON messwert.MID = messung.MID "
-    "WHERE messung.Messart = 6 "
-    "ORDER BY messung.rowid, messwert.rowid",
-    ringSpaltColumns};
-
-static_assert(columnsExist(ringSpaltQuery));
+static_assert(wellFormed(RingSpaltQuery::query, RingSpaltQuery::KndNr));
 
 } // namespace fluxport::acquisition::store::schema

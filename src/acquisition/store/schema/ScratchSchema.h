@@ -14,7 +14,8 @@
 namespace fluxport::acquisition::store::schema {
 
 inline constexpr const TableDef* creationOrder[] = {
-    &messungQuin, &kunden, &kundenin, &anlagen, &pruefer, &messung, &messwert, &hcheck,
+    &MessungQuin::table, &Kunden::table,  &Kundenin::table, &Anlagen::table,
+    &Pruefer::table,     &Messung::table, &Messwert::table, &Hcheck::table,
 };
 
 } // namespace fluxport::acquisition::store::schema

@@ -26,12 +26,10 @@ qsizetype readingPosition(const QString& name)
 
 void MeasurementExport::xziv_ad_4pa(XmlElement* node, qint32 mid)
 {
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return;
     TZIV4Pa v;
-    const MeasureStamp stamp = currentStamp();
-    v.Date = stamp.Date;
-    v.Time = stamp.Time;
+    stampRecord(v);
     v.deviceID = m_state.xziv_instr.InstrumentID;
     v.card = 0;
     for (const StoredValue& row : readValues(mid)) {

@@ -1,6 +1,7 @@
 // Flue-gas, emission-ordinance and annular-gap measurements (kinds 1, 2, 6,
 // 23) as OilGasMeasurement records.
 
+#include "acquisition/measurements/MeasurementKind.h"
 #include "zivexport/MeasureEntries.h"
 #include "zivexport/MeasurementExport.h"
 
@@ -25,12 +26,10 @@ QString averagingCodeOf(const std::vector<StoredValue>& values)
 void MeasurementExport::xziv_ad_oil_gas_measure(const QString& aid, const QString& kid,
                                                 XmlElement* node, qint32 mid, qint32 mess_art)
 {
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return;
     TZIVOil_Gas_Measurement m;
-    const MeasureStamp stamp = currentStamp();
-    m.Date = stamp.Date;
-    m.Time = stamp.Time;
+    stampRecord(m);
     m.deviceID = m_state.xziv_instr.InstrumentID;
 
     const std::vector<StoredValue> values = readValues(mid);
@@ -41,7 +40,7 @@ void MeasurementExport::xziv_ad_oil_gas_measure(const QString& aid, const QStrin
     // An annular-gap test made on the same day at the same installation
     // belongs to the emission-ordinance record; it stays a record of its own
     // as well.
-    if (mess_art == 1)
+    if (mess_art == acquisition::kindCode(acquisition::MeasurementKind::Emission))
         for (const StoredValue& v : m_ringSpalt.find(m_tables.RingSpaltQuery, m.Date, aid, kid))
             appendMeasure(m, value_conv(v.Bezeichnung, v.Wert, v.Dez), code);
 

@@ -6,6 +6,7 @@
 // measurements does not read the query's whole result for each of them.
 
 #include "acquisition/store/Query.h"
+#include "acquisition/store/schema/RingSpaltQueryDef.h"
 #include "zivexport/StoredValue.h"
 
 #include <QString>
@@ -16,7 +17,9 @@
 
 namespace fluxport::zivexport {
 
-class RingSpaltValues
+using RingSpaltQuery = acquisition::store::QueryOf<acquisition::store::schema::RingSpaltQuery>;
+
+class AnnularGapValues
 {
 public:
     // Drops what was read; the next find() runs the query again.
@@ -26,12 +29,12 @@ public:
     // annular-gap measurements made on `isoDate` (YYYY-MM-DD) at
     // installation `anr` of customer `kndnr`, all compared as texts. Reads
     // `query` on first use after reset(); throws StoreError when it fails.
-    const std::vector<StoredValue>& find(acquisition::store::Query& query, const QString& isoDate,
+    const std::vector<StoredValue>& find(RingSpaltQuery& query, const QString& isoDate,
                                          const QString& anr, const QString& kndnr);
 
 private:
     using Key = std::tuple<QString, QString, QString>; // day, anr, kndnr
-    void load(acquisition::store::Query& query);
+    void load(RingSpaltQuery& query);
 
     bool m_loaded = false;
     std::map<Key, std::vector<StoredValue>> m_byKey;

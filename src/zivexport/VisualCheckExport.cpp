@@ -17,12 +17,10 @@ const QString ResultNotOk = QStringLiteral("RES_NOT_OK");
 
 void MeasurementExport::xziv_ad_sicht(XmlElement* node, qint32 mid)
 {
-    if (m_state.bShutdown)
+    if (m_cancel.requested())
         return;
     TZIVViewCtrl v;
-    const MeasureStamp stamp = currentStamp();
-    v.Date = stamp.Date;
-    v.Time = stamp.Time;
+    stampRecord(v);
     v.condition = ResultNotChecked;
     QString comment1;
     QString comment2;
