@@ -57,8 +57,7 @@ private:
 } // namespace
 
 CommandTransaction::CommandTransaction(ByteTransport& transport, common::MessageSink& messages,
-                                       common::DiagnosticLog& log, int answerTicks,
-                                       QObject* parent)
+                                       common::DiagnosticLog& log, int answerTicks, QObject* parent)
     : QObject(parent)
     , m_transport(transport)
     , m_messages(messages)
@@ -173,8 +172,8 @@ CommandTransaction::Outcome CommandTransaction::send(const QString& command, boo
     return Outcome::Stopped;
 }
 
-CommandTransaction::Wait CommandTransaction::waitForAnswer(const QString& command,
-                                                           bool awaitAnswer, bool& writePending)
+CommandTransaction::Wait CommandTransaction::waitForAnswer(const QString& command, bool awaitAnswer,
+                                                           bool& writePending)
 {
     const std::shared_ptr<bool> alive = m_alive;
     int waits = 0;

@@ -53,7 +53,8 @@ private slots:
         // Alike on every link.
         for (const LineEnd end : {first, last}) {
             const char* const name = end == first ? "first: " : "last: ";
-            QTest::addRow("%sone piece", name) << end << Bytes{"NX41\r"} << Bytes{"NX41"} << QByteArray();
+            QTest::addRow("%sone piece", name)
+                << end << Bytes{"NX41\r"} << Bytes{"NX41"} << QByteArray();
             QTest::addRow("%sin pieces", name)
                 << end << Bytes{"20", "21030", "042\r"} << Bytes{"2021030042"} << QByteArray();
             QTest::addRow("%sterminator alone is an empty line", name)
@@ -71,7 +72,8 @@ private slots:
             << first << Bytes{"AB\rCD\r"} << Bytes{"AB", "CD"} << QByteArray();
         QTest::newRow("first: the start of the next line stays")
             << first << Bytes{"AB\rC"} << Bytes{"AB"} << QByteArray("C");
-        QTest::newRow("first: two empty lines") << first << Bytes{"\r\r"} << Bytes{"", ""} << QByteArray();
+        QTest::newRow("first: two empty lines")
+            << first << Bytes{"\r\r"} << Bytes{"", ""} << QByteArray();
         // The radio link: complete once what arrived ends with a terminator.
         QTest::newRow("last: inner terminator stays")
             << last << Bytes{"AB\rC", "D\r"} << Bytes{"AB\rCD"} << QByteArray();

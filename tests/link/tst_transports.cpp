@@ -61,9 +61,9 @@ public:
 
     bool start(const sim::Profile& profile, Wait wait, QString* why)
     {
-        const BleTiming timing = wait == Wait::Serial
-                                     ? BleTiming{kAnswerTimeoutTicks, std::chrono::milliseconds(100)}
-                                     : BleTiming{};
+        const BleTiming timing =
+            wait == Wait::Serial ? BleTiming{kAnswerTimeoutTicks, std::chrono::milliseconds(100)}
+                                 : BleTiming{};
         switch (m_line) {
         case Line::Pty:
             m_instrument = std::make_unique<sim::Instrument>(profile);

@@ -23,6 +23,8 @@
 #include "zivexport/document/ZivBuilder.h"
 #include "zivimport/reader/ZivReader.h"
 
+#include <QFile>
+
 using namespace fluxport;
 using namespace fluxport::link::ble;
 using namespace fluxport::bletest;
@@ -39,9 +41,13 @@ struct NoStatus : common::StatusSink
 
 struct Rig
 {
+    explicit Rig(sim::Profile profile = sim::defaultProfile())
+        : instrument(std::move(profile))
+    {}
+
     common::RecordingMessageSink messages;
     common::DiagnosticLog log;
-    sim::Instrument instrument{sim::defaultProfile()};
+    sim::Instrument instrument;
     FakeBleTransport module;
     TFormbtle form{module, log, messages};
     link::InstrumentLink link{messages, log};
@@ -77,6 +83,11 @@ struct Rig
         return store.create() && out.isValid();
     }
     QString document() const { return zivexport::serializeCompact(*toolkit.myxmlDoc()); }
+    QByteArray zivid() const
+    {
+        QFile file(out.filePath(QStringLiteral("ZIVID.txt")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
 };
 
 } // namespace
@@ -112,6 +123,30 @@ private slots:
         QCOMPARE(error, QString());
         QCOMPARE(wire.mid(1, wire.size() - 2), serial.instrument.wireLog());
         QCOMPARE(doc, serial.document());
+    }
+
+    // An instrument without a ZIV identifier answers "R212" with the
+    // terminator alone: an empty answer over either link, so ZIVID.txt says
+    // so and the document is the serial line's.
+    void instrumentWithoutZivIdentifier()
+    {
+        sim::Profile profile = sim::defaultProfile();
+        profile.identity.zivId.clear();
+        Rig ble(profile);
+        QVERIFY(ble.overBluetoothLe());
+        QString error;
+        QVERIFY(ble.fetch.xziv_make(ble.out.path() + u'/', {}, error, false));
+        QCOMPARE(error, QString());
+        QVERIFY(!ble.form.bError());
+        QVERIFY(ble.instrument.wireLog().contains(QStringLiteral("R212")));
+        QCOMPARE(ble.zivid(), QByteArray("Nicht vorhanden    \r\n"));
+        QCOMPARE(ble.state.xziv_instr.InstrumentID, QString());
+
+        Rig serial(profile);
+        QVERIFY(serial.overSerialLine());
+        QVERIFY(serial.fetch.xziv_make(serial.out.path() + u'/', {}, error, false));
+        QCOMPARE(serial.zivid(), ble.zivid());
+        QCOMPARE(ble.document(), serial.document());
     }
 
     // The radio link drops while the instrument is identified: the fetch

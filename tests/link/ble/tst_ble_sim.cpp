@@ -119,8 +119,8 @@ private slots:
         rig.link.CloseRs232();
 
         const QStringList expected{QStringLiteral("OPENBTTDA"), QStringLiteral("R001"),
-                                   QStringLiteral("R007"),    QStringLiteral("R302"),
-                                   QStringLiteral("R004"),    QStringLiteral("CLOSEBTTDA")};
+                                   QStringLiteral("R007"),      QStringLiteral("R302"),
+                                   QStringLiteral("R004"),      QStringLiteral("CLOSEBTTDA")};
         QCOMPARE(sent, expected);
         QTRY_COMPARE(rig.instrument.wireLog(), expected);
         QCOMPARE(answers, (QStringList{QStringLiteral("NX41"), QStringLiteral("VKM"),
