@@ -97,6 +97,7 @@ bool FetchSequence::run(const QString& path, const QString& in_file, QString& er
 {
     error_text = fetchCommError.toString();
     m_lists.clear();
+    m_state.lastMeasurementRecord.clear();
 
     m_link.OpenRs232();
     if (m_link.TdaError()) {
@@ -255,6 +256,7 @@ void FetchSequence::readCounts()
     m_state.ZusatzGesamt = countField(a, countZusatzPos);
     m_state.pruefercount = countField(a, countPrueferPos);
     m_state.prueferzahl = 0;
+    m_state.lastMeasurementRecord.clear();
 }
 
 void FetchSequence::readTesters()
@@ -312,6 +314,8 @@ void FetchSequence::readMeasurements(int& done, int total)
         m_link.Tda(cmdMeasurement.toString() + common::Int0str(k, measurementIndexWidth));
         if (!m_cancel.requested())
             xziv_add_messung(m_link.Answer(), ctx, sink);
+        if (k + 1 == m_state.anzMessungen && !m_link.TdaError() && !m_cancel.requested())
+            m_state.lastMeasurementRecord = m_link.Answer();
         m_status.setProgress(++done, total);
     }
     sink.handOn();

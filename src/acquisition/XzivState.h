@@ -34,6 +34,10 @@ struct XzivState
     qint32 pruefercount = 0;
     // Testers read so far.
     qint32 prueferzahl = 0;
+    // The last measurement record as the instrument answered it, when the
+    // fetch read every measurement; empty otherwise. With anzMessungen it
+    // tells whether a later state of the instrument holds anything more.
+    QString lastMeasurementRecord;
 
     // Customer index: entry i is the instrument's customer record i. Starts
     // with 1001 entries and grows when an instrument reports more records;
