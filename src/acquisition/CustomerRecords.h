@@ -34,7 +34,8 @@ namespace fluxport::acquisition {
 //
 // Each transaction waits for the instrument. A store failure throws
 // store::StoreError.
-bool xziv_xtractKunde(qint32 i, const Transaction& tda, bool flag_nx41_modus, InstrumentReading& state,
-                      store::ScratchTables& tables, const common::CancelRequest& cancel);
+bool xziv_xtractKunde(qint32 i, const Transaction& tda, bool flag_nx41_modus,
+                      InstrumentReading& state, store::ScratchTables& tables,
+                      const common::CancelRequest& cancel);
 
 } // namespace fluxport::acquisition

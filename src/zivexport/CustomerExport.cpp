@@ -47,8 +47,7 @@ TZIVAdresse addressOf(const TableOf<Schema>& t, typename Schema::Column nameFiel
 } // namespace
 
 CustomerExport::CustomerExport(acquisition::store::ScratchTables& tables,
-                               const acquisition::InstrumentReading& reading,
-                               ZivBuilder& builder,
+                               const acquisition::InstrumentReading& reading, ZivBuilder& builder,
                                const common::CancelRequest& cancel)
     : m_tables(tables)
     , m_reading(reading)
@@ -104,7 +103,8 @@ void CustomerExport::writeFireplace(XmlElement* customer, const QString& kundenn
                                      anlagen.field(Anlagen::Aufstellort).asText());
     m_builder.ziv_insert_fuel(fireplace, QString(),
                               fuelRecord(anlagen.field(Anlagen::BrennstoffID).asText(),
-                                         anlagen.field(Anlagen::Brennstoff).asText(), m_reading.br));
+                                         anlagen.field(Anlagen::Brennstoff).asText(),
+                                         m_reading.br));
     m_builder.ziv_insert_boiler(fireplace, QString(),
                                 boilerRecord({anlagen.field(Anlagen::KsHersteller).asText(),
                                               anlagen.field(Anlagen::KsTypJahr).asText(),

@@ -8,8 +8,7 @@ using acquisition::store::schema::Messwert;
 
 MeasurementExport::MeasurementExport(acquisition::store::ScratchTables& tables,
                                      const acquisition::InstrumentReading& reading,
-                                     ZivBuilder& builder,
-                                     const common::CancelRequest& cancel)
+                                     ZivBuilder& builder, const common::CancelRequest& cancel)
     : m_tables(tables)
     , m_reading(reading)
     , m_cancel(cancel)

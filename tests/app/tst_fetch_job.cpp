@@ -9,6 +9,8 @@
 #include "acquisition/FetchTestSupport.h"
 #include "acquisition/store/SqliteDatabase.h"
 #include "acquisition/store/StoreError.h"
+#include "app/core/FetchJob.h"
+#include "app/core/ReadDocuments.h"
 #include "common/DiagnosticLog.h"
 #include "common/InstrumentCodes.h"
 #include "common/MessageSink.h"
@@ -17,8 +19,6 @@
 #include "link/ScriptedDevice.h"
 #include "simulator/Instrument.h"
 #include "simulator/SimulatorDevice.h"
-#include "app/core/FetchJob.h"
-#include "app/core/ReadDocuments.h"
 #include "support/TestMain.h"
 #include "zivexport/document/XmlSerializer.h"
 #include "zivexport/document/XmlToolkit.h"
@@ -134,11 +134,13 @@ struct Rig
     RecordingStatus status;
     common::InstrumentCodes codes = common::InstrumentCodes::defaults();
     common::CancelRequest cancel;
-    app::FetchJob job{link, *store.tables, builder, reader, documents,
-                      status, log,           codes,   cancel};
+    app::FetchJob job{link, *store.tables, builder, reader, documents, status, log, codes, cancel};
     QTemporaryDir out;
 
-    bool attach(const sim::Profile& profile) { return plug(profile) && store.create() && out.isValid(); }
+    bool attach(const sim::Profile& profile)
+    {
+        return plug(profile) && store.create() && out.isValid();
+    }
 
     // The simulated instrument behind the link, in place of any before.
     bool plug(const sim::Profile& profile)
@@ -376,20 +378,21 @@ void TestFetchJob::documentOfAFetch()
     // The instrument block, the capacities of an NX41 instrument and the
     // counts of what the export wrote, then the customers.
     const QString doc = rig.document();
-    const QString block = QStringLiteral("<?xml version=\"1.0\"?>\r\n"
-                            "<InstrumentToPc xmlns=\"urn:ZIV-schema\" TransmissionId=\"guid-1\">"
-                            "<Version>3.00</Version>"
-                            "<Instrument><Manufacturer>VKM</Manufacturer><Type>NX41</Type>"
-                            "<SerialNumber>2021030042</SerialNumber>"
-                            "<InstrumentId>DE-ZIV-4711</InstrumentId>"
-                            "<Properties>PROP_CUST_NUMBER PROP_CUST_NAME PROP_INST_NUMBER "
-                            "PROP_EDITABLE PROP_SINGLE PROP_CUST_DB</Properties>"
-                            "<MaxNumCustomers>4096</MaxNumCustomers>"
-                            "<MaxNumTesters>8</MaxNumTesters>"
-                            "<MaxNumFireplaces>512</MaxNumFireplaces>"
-                            "<NumCustomers>3</NumCustomers><NumTesters>2</NumTesters>"
-                            "<NumFireplaces>4</NumFireplaces>"
-                            "</Instrument><Customer ");
+    const QString block =
+        QStringLiteral("<?xml version=\"1.0\"?>\r\n"
+                       "<InstrumentToPc xmlns=\"urn:ZIV-schema\" TransmissionId=\"guid-1\">"
+                       "<Version>3.00</Version>"
+                       "<Instrument><Manufacturer>VKM</Manufacturer><Type>NX41</Type>"
+                       "<SerialNumber>2021030042</SerialNumber>"
+                       "<InstrumentId>DE-ZIV-4711</InstrumentId>"
+                       "<Properties>PROP_CUST_NUMBER PROP_CUST_NAME PROP_INST_NUMBER "
+                       "PROP_EDITABLE PROP_SINGLE PROP_CUST_DB</Properties>"
+                       "<MaxNumCustomers>4096</MaxNumCustomers>"
+                       "<MaxNumTesters>8</MaxNumTesters>"
+                       "<MaxNumFireplaces>512</MaxNumFireplaces>"
+                       "<NumCustomers>3</NumCustomers><NumTesters>2</NumTesters>"
+                       "<NumFireplaces>4</NumFireplaces>"
+                       "</Instrument><Customer ");
     QCOMPARE(doc.left(block.size()), block);
     QVERIFY(doc.endsWith(u"</Customer></InstrumentToPc>\r\n"));
     QCOMPARE(rig.reading().customerPasses, 3);

@@ -4,7 +4,6 @@
 // store lives in a temporary folder, boxes and status texts are recorded,
 // and result documents get a fixed generated identifier.
 
-#include "zivexport/document/ZivFileRecords.h"
 #include "acquisition/store/ScratchTables.h"
 #include "common/DiagnosticLog.h"
 #include "common/InstrumentCodes.h"
@@ -16,6 +15,7 @@
 #include "simulator/SimulatorDevice.h"
 #include "zivexport/document/XmlToolkit.h"
 #include "zivexport/document/ZivBuilder.h"
+#include "zivexport/document/ZivFileRecords.h"
 #include "zivimport/CustomerTransfer.h"
 #include "zivimport/reader/ZivReader.h"
 

@@ -17,9 +17,8 @@ namespace fluxport::app {
 
 FetchJob::FetchJob(link::InstrumentLink& link, acquisition::store::ScratchTables& tables,
                    zivexport::ZivBuilder& builder, zivimport::ZivReader& reader,
-                   ReadDocuments& documents, common::StatusSink& status,
-                   common::DiagnosticLog& log, const common::InstrumentCodes& codes,
-                   const common::CancelRequest& cancel)
+                   ReadDocuments& documents, common::StatusSink& status, common::DiagnosticLog& log,
+                   const common::InstrumentCodes& codes, const common::CancelRequest& cancel)
     : m_link(link)
     , m_tables(tables)
     , m_builder(builder)
@@ -45,8 +44,7 @@ bool FetchJob::xziv_make(const QString& path, const QString& in_file, QString& e
     return run(path, in_file, error_text, only_info);
 }
 
-bool FetchJob::run(const QString& path, const QString& in_file, QString& error_text,
-                   bool only_info)
+bool FetchJob::run(const QString& path, const QString& in_file, QString& error_text, bool only_info)
 {
     error_text = acquisition::fetchCommError.toString();
 

@@ -78,8 +78,8 @@ class FetchJob
 {
 public:
     FetchJob(link::InstrumentLink& link, acquisition::store::ScratchTables& tables,
-             zivexport::ZivBuilder& builder, zivimport::ZivReader& reader,
-             ReadDocuments& documents, common::StatusSink& status, common::DiagnosticLog& log,
+             zivexport::ZivBuilder& builder, zivimport::ZivReader& reader, ReadDocuments& documents,
+             common::StatusSink& status, common::DiagnosticLog& log,
              const common::InstrumentCodes& codes, const common::CancelRequest& cancel);
     FetchJob(const FetchJob&) = delete;
     FetchJob& operator=(const FetchJob&) = delete;

@@ -17,8 +17,7 @@ TFormXZIV::TFormXZIV(link::InstrumentLink& link, common::MessageSink& messages,
     , m_reader(messages)
     , m_fetch(m_link, m_tables, m_builder, m_reader, m_documents, m_status, m_log, m_codes,
               m_cancel)
-    , m_transfer(m_link, m_tables, m_documents.f, m_reader, m_builder, m_status, m_codes,
-                 m_cancel)
+    , m_transfer(m_link, m_tables, m_documents.f, m_reader, m_builder, m_status, m_codes, m_cancel)
 {}
 
 TFormXZIV::~TFormXZIV() = default;
@@ -65,7 +64,8 @@ bool TFormXZIV::xziv_write_failure(const QString& name, const QString& txt, bool
 bool TFormXZIV::xziv_write_transmissionResult(const QString& name, bool state,
                                               const QString& err_text)
 {
-    return zivexport::xziv_write_transmissionResult(m_builder, name, m_documents.f, state, err_text);
+    return zivexport::xziv_write_transmissionResult(m_builder, name, m_documents.f, state,
+                                                    err_text);
 }
 
 void TFormXZIV::xziv_clear_device_info()

@@ -53,7 +53,7 @@ struct Rig
     const common::CancelRequest cancel;
     NoStatus status;
     common::InstrumentCodes codes = common::InstrumentCodes::defaults();
-    app::FetchJob fetch{link, *store.tables, builder, reader, documents,
+    app::FetchJob fetch{link,   *store.tables, builder, reader, documents,
                         status, log,           codes,   cancel};
     QTemporaryDir out;
 
