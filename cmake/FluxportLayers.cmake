@@ -11,7 +11,8 @@ set(FLUXPORT_RANKS
   fluxport_common=0
   fluxport_link=1 fluxport_store=1 fluxport_measurements=1 fluxport_zivdocument=1 fluxport_sim=1
   fluxport_link_ble=2 fluxport_measurementstore=2 fluxport_zivreader=2
-  fluxport_link_bleqt=3 fluxport_acquisition=3 fluxport_viewer=3
+  fluxport_link_bleqt=3 fluxport_acquisition=3 fluxport_archive=3
+  fluxport_viewer=4
   fluxport_zivexport=4
   fluxport_zivimport=5
   fluxport_appcore=6
@@ -23,7 +24,7 @@ set(FLUXPORT_LAYERS
   fluxport_link=1 fluxport_link_ble=1 fluxport_link_bleqt=1
   fluxport_store=2 fluxport_measurements=2 fluxport_measurementstore=2 fluxport_acquisition=2
   fluxport_zivdocument=3 fluxport_zivexport=3 fluxport_zivreader=3 fluxport_zivimport=3
-  fluxport_appcore=4 fluxport_appgui=4 fluxport_viewer=4)
+  fluxport_appcore=4 fluxport_appgui=4 fluxport_viewer=4 fluxport_archive=4)
 
 function(fluxport_value_of list key out)
   set(value "")

@@ -56,6 +56,7 @@ std::optional<InstrumentReading> FetchSequence::read(const QString& path, bool o
 {
     m_reading.lists.clear();
     m_reading.customerPasses = 0;
+    m_reading.lastMeasurementRecord.clear();
     InstrumentIdentity& identity = m_reading.identity;
 
     // The first answer may be stale: bytes left over from the keys or from
@@ -151,6 +152,7 @@ void FetchSequence::readCounts()
     m_reading.ZusatzGesamt = countField(a, countZusatzPos);
     m_reading.pruefercount = countField(a, countPrueferPos);
     m_reading.prueferzahl = 0;
+    m_reading.lastMeasurementRecord.clear();
 }
 
 void FetchSequence::readTesters()
@@ -208,6 +210,8 @@ void FetchSequence::readMeasurements(int& done, int total)
         m_link.Tda(cmdMeasurement.toString() + common::Int0str(k, measurementIndexWidth));
         if (!m_cancel.requested())
             xziv_add_messung(m_link.Answer(), ctx, sink);
+        if (k + 1 == m_reading.anzMessungen && !m_link.TdaError() && !m_cancel.requested())
+            m_reading.lastMeasurementRecord = m_link.Answer();
         m_status.setProgress(++done, total);
     }
     sink.handOn();

@@ -47,6 +47,10 @@ struct InstrumentReading
     qint32 pruefercount = 0;
     // Testers read so far.
     qint32 prueferzahl = 0;
+    // The last measurement record as the instrument answered it, when the
+    // fetch read every measurement; empty otherwise. With anzMessungen it
+    // tells whether a later state of the instrument holds anything more.
+    QString lastMeasurementRecord;
     // Customer records passed over (read, or skipped once a stop was
     // requested): the instrument block's MaxNumCustomers. 0 for instrument
     // information only.

@@ -12,6 +12,7 @@ const QString kHelpOption = QStringLiteral("--help");
 const QString kVersionOption = QStringLiteral("--version");
 const QString kListPortsOption = QStringLiteral("--list-ports");
 const QString kQuietOption = QStringLiteral("--quiet");
+const QString kArchiveOption = QStringLiteral("--archive");
 
 bool isLongOption(const QString& argument)
 {
@@ -32,7 +33,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         const qsizetype equals = argument.indexOf(u'=');
         const QString name = equals < 0 ? argument : argument.left(equals);
         if (name == kHelpOption || name == kVersionOption || name == kListPortsOption ||
-            name == kQuietOption) {
+            name == kQuietOption || name == kArchiveOption) {
             if (equals >= 0)
                 result.errors.append(QStringLiteral("%1 takes no value").arg(name));
             else if (name == kHelpOption)
@@ -41,6 +42,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 result.version = true;
             else if (name == kListPortsOption)
                 result.listPorts = true;
+            else if (name == kArchiveOption)
+                result.archive = true;
             else
                 result.quiet = true;
             continue;

@@ -8,7 +8,7 @@
 //   --protocol nx41|legacy, --protocol=...
 //                                      command family on that device
 //   --help, --version                  (the console tool acts on them)
-//   --list-ports, --quiet              (the console tool's; the window
+//   --list-ports, --quiet, --archive   (the console tool's; the window
 //                                       ignores them)
 //
 // The environment variables FLUXPORT_PORT and FLUXPORT_PROTOCOL name a line
@@ -34,6 +34,8 @@ struct CommandLine
     bool version = false;
     bool listPorts = false;
     bool quiet = false;
+    // The positional arguments are an archive command (ConsoleArchive.h).
+    bool archive = false;
     // One English sentence per malformed or unknown "--" option.
     QStringList errors;
 };

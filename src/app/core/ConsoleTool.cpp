@@ -1,5 +1,6 @@
 #include "app/core/ConsoleTool.h"
 
+#include "app/core/ConsoleArchive.h"
 #include "app/core/ConsoleArguments.h"
 #include "app/core/ConsoleMessages.h"
 #include "app/core/ConsoleProgress.h"
@@ -65,6 +66,7 @@ QString consoleUsage()
                           "       fluxport -S <customer document> [<result file>] [--port DEVICE] "
                           "[--protocol nx41|legacy]\n"
                           "       fluxport --list-ports\n"
+                          "       fluxport --archive list | --archive export ID FILE\n"
                           "       fluxport --help | -h | --version | -V\n");
 }
 
@@ -116,6 +118,12 @@ QString consoleHelp()
                "  --list-ports         list every serial port (device, description, USB\n"
                "                       vendor:product id, serial number) and say which one\n"
                "                       the USB search takes, then exit\n"
+               "  --archive list       list the archived fetches (ID, time, serial number,\n"
+               "                       type, customers, fireplaces, measurements, state),\n"
+               "                       newest first, then exit\n"
+               "  --archive export ID FILE\n"
+               "                       write the archived fetch document ID into FILE, byte\n"
+               "                       for byte as it was archived, then exit\n"
                "  -h, --help           print this text and exit\n"
                "  -V, --version        print the version and exit\n"
                "(-h and -V only as the first argument.)\n"
@@ -127,6 +135,9 @@ QString consoleHelp()
                "  ZIVID.txt                in the folder of the fetch file: the analyser's\n"
                "                           ZIV identifier\n"
                "  TransmissionResult.xml   the send's result (-S), STATE_OK or STATE_ERROR\n"
+               "Every fetch document is also kept in the archive (the folder Archiv in\n"
+               "the user's data folder, ~/.local/share/VKM/FLUXPORTXML/Archiv), as the\n"
+               "settings of the window say.\n"
                "\n"
                "Messages the window shows in a box are printed on stderr, one line each;\n"
                "what is known of an error's cause follows on a line \"Details: ...\".\n"
@@ -179,6 +190,27 @@ int ConsoleTool::listPorts(const SessionOptions& options)
     return kExitOk;
 }
 
+int ConsoleTool::archiveCommand(const SessionOptions& options, const QStringList& positional)
+{
+    QStringList errors;
+    const std::optional<ArchiveCommand> command = parseArchiveCommand(positional, errors);
+    if (!command)
+        return usageError(errors);
+    common::ConsoleMessageSink messages(true);
+    messages.setStream(&m_err);
+    common::NullStatusSink status;
+    Session session(messages, status, options);
+    QString out;
+    QString error;
+    if (!runArchiveCommand(*command, session.archiving(), out, error)) {
+        messages.ShowError(error);
+        return kExitFailed;
+    }
+    m_out << out;
+    m_out.flush();
+    return kExitOk;
+}
+
 int ConsoleTool::run(const QStringList& allArguments)
 {
     switch (infoOption(allArguments)) {
@@ -202,6 +234,8 @@ int ConsoleTool::run(const QStringList& allArguments)
         return usageError(commandLine.errors);
     if (commandLine.listPorts)
         return listPorts(m_options);
+    if (commandLine.archive)
+        return archiveCommand(m_options, commandLine.positional);
     const ConsoleJob job = parseConsoleJob(commandLine.positional);
     if (!job.errors.isEmpty())
         return usageError(job.errors);

@@ -23,7 +23,9 @@
 //      when no job option is given.
 // --help/-h and --version/-V print to the output stream and return 0, as
 // does --list-ports (the serial ports and the one the USB search takes,
-// PortListText.h).
+// PortListText.h); --archive list and --archive export ID FILE read the
+// archive of fetch documents (ConsoleArchive.h; 1 when it cannot be read
+// or the file not written).
 //
 // When the error stream is a terminal (setErrorIsTerminal) a job shows its
 // progress there in one line rewritten in place (ConsoleProgress.h) and a
@@ -67,6 +69,7 @@ public:
 private:
     int usageError(const QStringList& reasons);
     int listPorts(const SessionOptions& options);
+    int archiveCommand(const SessionOptions& options, const QStringList& positional);
 
     QTextStream& m_out;
     QTextStream& m_err;

@@ -54,6 +54,8 @@ inline QString sendCountLine(int customers, int installations)
     return line + u'.';
 }
 inline constexpr QStringView readErrorPrefix = u"Lesefehler ";
+// A send that first fetches the instrument's measurements into the archive.
+inline constexpr QStringView statusBackup = u"Sicherung der Messdaten …";
 inline constexpr QStringView fileMissingPrefix = u"Datei: ";
 inline constexpr QStringView fileMissingBoxSuffix = u" nicht gefunden !";
 inline constexpr QStringView fileMissingDocumentSuffix = u" nicht gefunden!";

@@ -134,6 +134,16 @@ void Jobs::setSendAnnouncer(std::function<void(const zivimport::SendCounts&)> an
     m_sendAnnouncer = std::move(announcer);
 }
 
+void Jobs::setFetchDocumentHook(std::function<void(const QString&)> hook)
+{
+    m_fetchDocumentHook = std::move(hook);
+}
+
+void Jobs::setSendGuard(std::function<std::optional<QString>()> guard)
+{
+    m_sendGuard = std::move(guard);
+}
+
 bool Jobs::refuseTarget(const QString& fileName, const QString& problem)
 {
     if (problem.isEmpty())
@@ -166,6 +176,8 @@ JobOutcome Jobs::failFetch(const QString& fetchFile, const QString& reason)
     } catch (const std::exception&) {
         // The reason has been shown; a second failure adds nothing for the user.
     }
+    if (!outcome.document.isEmpty() && m_fetchDocumentHook)
+        m_fetchDocumentHook(outcome.document);
     m_status.setProgress(0, 0);
     m_status.setStatus(texts::statusFailed.toString());
     return outcome;
@@ -214,6 +226,8 @@ JobOutcome Jobs::Holen()
     } catch (const std::exception& e) {
         return failFetch(fetchFile, reasonOf(e));
     }
+    if (failed && !outcome.document.isEmpty() && m_fetchDocumentHook)
+        m_fetchDocumentHook(outcome.document);
 
     m_status.setProgress(0, 0);
     m_status.setStatus(m_link.TdaError() ? texts::statusFailed.toString()
@@ -230,6 +244,8 @@ JobOutcome Jobs::Holen()
         if (written) {
             outcome.ok = true;
             outcome.document = target;
+            if (m_fetchDocumentHook)
+                m_fetchDocumentHook(target);
         } else {
             m_messages.ShowError(texts::writeErrorPrefix % fetchFile);
             m_status.setStatus(texts::statusFailed.toString());
@@ -305,6 +321,16 @@ JobOutcome Jobs::finishSend(const SendStart& start)
         m_sendAnnouncer(start.counts);
 
     JobOutcome outcome;
+    if (m_sendGuard) {
+        std::optional<QString> refusal;
+        try {
+            refusal = m_sendGuard();
+        } catch (const std::exception& e) {
+            refusal = reasonOf(e);
+        }
+        if (refusal)
+            return refuseSend(start, *refusal);
+    }
     try {
         const zivimport::TransferResult result =
             m_xziv.sendCheckedDocument(start.sendFile, start.resultFile);
@@ -326,6 +352,24 @@ JobOutcome Jobs::finishSend(const SendStart& start)
         m_messages.ShowError(texts::readErrorPrefix % start.sendFile);
         outcome.ok = false;
     }
+    return outcome;
+}
+
+JobOutcome Jobs::refuseSend(const SendStart& start, const QString& text)
+{
+    JobOutcome outcome;
+    try {
+        if (m_xziv.xziv_write_transmissionResult(start.resultFile, false, text))
+            outcome.document = start.resultFile;
+    } catch (const std::exception&) {
+        // The box below says what matters: nothing was erased.
+    }
+    m_link.CloseRs232();
+    m_status.setProgress(0, 0);
+    m_status.setStatus(texts::statusFailed.toString());
+    // Closing: whoever closed says "Abbruch durch Benutzer!".
+    if (!m_xziv.bShutdown())
+        m_messages.ShowErrorWithDetails(text, m_link.openProblem());
     return outcome;
 }
 

@@ -106,6 +106,14 @@ public:
     // Told, just before a send starts, what it will write; the console tool
     // says it when nothing but the erasing will happen. Unset: nobody.
     void setSendAnnouncer(std::function<void(const zivimport::SendCounts&)> announcer);
+    // Told the name of every fetch document a fetch wrote, success or
+    // failure document, once it is on disk (the archive). Unset: nobody.
+    void setFetchDocumentHook(std::function<void(const QString& document)> hook);
+    // Asked just before a send goes on to the instrument (after the
+    // question): a text stops it before anything is erased, with that text
+    // in the result document (STATE_ERROR) and the error box. Unset: the
+    // send goes on.
+    void setSendGuard(std::function<std::optional<QString>()> guard);
 
 private:
     // A send up to the point where it would go to the instrument.
@@ -123,6 +131,7 @@ private:
     bool refuseTarget(const QString& fileName, const QString& problem);
     SendStart startSend();
     JobOutcome finishSend(const SendStart& start);
+    JobOutcome refuseSend(const SendStart& start, const QString& text);
 
     link::InstrumentLink& m_link;
     BleLink& m_ble;
@@ -132,6 +141,8 @@ private:
     JobState& m_state;
     TransferFiles& m_files;
     std::function<void(const zivimport::SendCounts&)> m_sendAnnouncer;
+    std::function<void(const QString&)> m_fetchDocumentHook;
+    std::function<std::optional<QString>()> m_sendGuard;
 };
 
 } // namespace fluxport::app

@@ -23,7 +23,16 @@ Session::Session(common::MessageSink& messages, common::StatusSink& status, Sess
     , m_xziv(m_link, messages, status, m_log, common::InstrumentCodes::fromSettings(m_settings))
     , m_jobs(m_link, *m_ble, m_xziv, messages, status, m_state, m_files)
     , m_driver(m_link, *m_ble, m_jobs, m_state, m_files, m_settings, messages)
+    , m_archiving(m_settings, m_log, m_options.archiveFolder)
+    , m_sendBackup(m_link, *m_ble, m_xziv, m_archiving, status)
 {
+    // Every fetch document goes into the archive as well; a send may first
+    // fetch what would be erased (both as the settings say).
+    m_jobs.setFetchDocumentHook([this](const QString& document) {
+        m_archiving.documentWritten(document, m_xziv.lastReading(), m_state.only_info);
+    });
+    m_jobs.setSendGuard([this] { return m_sendBackup.beforeErase(); });
+
     if (m_options.portLister)
         m_link.setPortLister(m_options.portLister);
     if (m_options.deviceFactory)

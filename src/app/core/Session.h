@@ -11,8 +11,10 @@
 
 #include "app/core/BleLink.h"
 #include "app/core/CommandLine.h"
+#include "app/core/FetchArchiving.h"
 #include "app/core/JobState.h"
 #include "app/core/Jobs.h"
+#include "app/core/SendBackup.h"
 #include "app/core/TFormXZIV.h"
 #include "app/core/TransferFiles.h"
 #include "app/core/UnattendedDriver.h"
@@ -45,6 +47,9 @@ struct SessionOptions
     link::TSerial::DeviceFactory deviceFactory;
     // Folder of the scratch store; empty: the platform's private folder.
     QString storeFolder;
+    // Folder of the archive of fetch documents; empty: as the settings say
+    // (app/archive/ArchivePolicy.h).
+    QString archiveFolder;
     // Where FLUXPORT_PORT and FLUXPORT_PROTOCOL are read.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // A Bluetooth LE link (not owned, must outlive the session); null: none
@@ -105,6 +110,7 @@ public:
     JobState& state() { return m_state; }
     TransferFiles& files() { return m_files; }
     Jobs& jobs() { return m_jobs; }
+    FetchArchiving& archiving() { return m_archiving; }
     UnattendedDriver& driver() { return m_driver; }
 
 private:
@@ -124,6 +130,8 @@ private:
     TransferFiles m_files;
     Jobs m_jobs;
     UnattendedDriver m_driver;
+    FetchArchiving m_archiving;
+    SendBackup m_sendBackup;
 };
 
 } // namespace fluxport::app

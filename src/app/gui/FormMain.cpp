@@ -6,6 +6,7 @@
 #include "app/gui/DevicePopup.h"
 #include "app/gui/FormMainLayout.h"
 #include "app/gui/PortChoiceDialog.h"
+#include "app/viewer/ArchiveHistory.h"
 #include "app/viewer/OpenViewer.h"
 #include "app/viewer/ViewerWindow.h"
 #include "common/Version.h"
@@ -193,6 +194,13 @@ void FormMain::connectControls()
     connect(portAction, &QAction::triggered, this, &FormMain::chooseSerialPort);
     GroupVTyp->addAction(portAction);
     addAction(portAction);
+    auto* archiveAction = new QAction(layout::archiveMenuText.toString(), GroupVTyp);
+    archiveAction->setObjectName(QStringLiteral("actionArchive"));
+    archiveAction->setShortcut(layout::archiveShortcut);
+    archiveAction->setShortcutContext(Qt::WindowShortcut);
+    connect(archiveAction, &QAction::triggered, this, &FormMain::showArchive);
+    GroupVTyp->addAction(archiveAction);
+    addAction(archiveAction);
     GroupVTyp->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(BtnMessdatenAnzeigen, &QPushButton::clicked, this,
@@ -398,6 +406,22 @@ void FormMain::BtnMessdatenAnzeigenClick()
         return;
     }
     m_viewer = openFetchViewer(file, this);
+}
+
+void FormMain::showArchive()
+{
+    archive::FetchArchive* archive = m_session->archiving().archive(true);
+    if (!archive) {
+        m_messages->ShowError(m_session->archiving().problem());
+        return;
+    }
+    if (!m_history)
+        m_history = new ArchiveHistory(*archive, this);
+    else
+        m_history->search();
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
 }
 
 void FormMain::unattendedJobFinished(const JobOutcome& outcome)

@@ -44,6 +44,7 @@ namespace fluxport::app {
 
 class BleLogWindow;
 class DevicePopup;
+class ArchiveHistory;
 class ViewerWindow;
 
 struct FormMainOptions
@@ -92,6 +93,9 @@ private:
     // Ctrl+Shift+P): PortChoiceDialog; the choice goes to the settings and
     // the link (Session::chooseSerialPort).
     void chooseSerialPort();
+    // The archive of earlier fetches (context menu of "Verbindungstyp",
+    // Ctrl+Shift+A); a box says why when it cannot be read.
+    void showArchive();
     template <typename Job> void runButtonJob(Job job);
     // "Messdaten vom Messgerät holen" and "Kundendaten zum Messgerät senden"
     // are disabled while a job (button or unattended) runs.
@@ -141,6 +145,7 @@ private:
     // The viewer window, owned by this window as its Qt parent; it deletes
     // itself when closed.
     QPointer<ViewerWindow> m_viewer;
+    QPointer<ArchiveHistory> m_history;
 
     // The Bluetooth LE link's log window, made when first asked for.
     BleLogWindow* m_bleLog = nullptr;

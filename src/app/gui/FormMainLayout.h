@@ -66,6 +66,9 @@ inline constexpr QStringView bleLogMenuText = u"Bluetooth LE Protokoll...";
 // same context menu.
 inline constexpr QKeyCombination serialPortShortcut = Qt::CTRL | Qt::SHIFT | Qt::Key_P;
 inline constexpr QStringView serialPortMenuText = u"Serielle Schnittstelle wählen...";
+// The archive of earlier fetches (viewer history).
+inline constexpr QKeyCombination archiveShortcut = Qt::CTRL | Qt::SHIFT | Qt::Key_A;
+inline constexpr QStringView archiveMenuText = u"Archiv der Abrufe...";
 
 // Time the Bluetooth LE discovery at start may take.
 inline constexpr int bleDiscoveryMs = 3000;
