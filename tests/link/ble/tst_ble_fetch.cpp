@@ -6,7 +6,8 @@
 // the job's "OPENBTTDA" and "CLOSEBTTDA" go out around it.
 #include "FakeBleTransport.h"
 #include "FetchTestSupport.h"
-#include "acquisition/FetchSequence.h"
+#include "app/core/FetchJob.h"
+#include "app/core/ReadDocuments.h"
 #include "common/DiagnosticLog.h"
 #include "common/InstrumentCodes.h"
 #include "common/MessageSink.h"
@@ -17,7 +18,6 @@
 #include "simulator/Instrument.h"
 #include "simulator/SimulatorDevice.h"
 #include "support/TestMain.h"
-#include "zivexport/CustomerExport.h"
 #include "zivexport/document/XmlSerializer.h"
 #include "zivexport/document/XmlToolkit.h"
 #include "zivexport/document/ZivBuilder.h"
@@ -52,16 +52,15 @@ struct Rig
     TFormbtle form{module, log, messages};
     link::InstrumentLink link{messages, log};
     acquisition::test::TempStore store;
-    acquisition::XzivState state;
+    app::ReadDocuments documents;
     zivexport::XmlToolkit toolkit{messages};
     zivexport::ZivBuilder builder{toolkit, [] { return QStringLiteral("guid-1"); }};
     zivimport::ZivReader reader{messages};
     const common::CancelRequest cancel;
-    zivexport::CustomerExport exporter{*store.tables, state, builder, cancel};
     NoStatus status;
     common::InstrumentCodes codes = common::InstrumentCodes::defaults();
-    acquisition::FetchSequence fetch{link,     *store.tables, state, builder, reader,
-                                     exporter, status,        log,   codes,   cancel};
+    app::FetchJob fetch{link,   *store.tables, builder, reader, documents,
+                        status, log,           codes,   cancel};
     QTemporaryDir out;
 
     bool overBluetoothLe()
