@@ -139,7 +139,7 @@ private slots:
         QVERIFY(!ble.form.bError());
         QVERIFY(ble.instrument.wireLog().contains(QStringLiteral("R212")));
         QCOMPARE(ble.zivid(), QByteArray("Nicht vorhanden    \r\n"));
-        QCOMPARE(ble.state.xziv_instr.InstrumentID, QString());
+        QCOMPARE(ble.fetch.reading().identity.InstrumentID, QString());
 
         Rig serial(profile);
         QVERIFY(serial.overSerialLine());
