@@ -107,13 +107,13 @@ private:
 
 CustomerTransfer::CustomerTransfer(link::InstrumentLink& link,
                                    acquisition::store::ScratchTables& tables,
-                                   acquisition::XzivState& state, ZivReader& reader,
+                                   zivexport::TZIVFRomfile& document, ZivReader& reader,
                                    zivexport::ZivBuilder& builder, common::StatusSink& status,
                                    common::InstrumentCodes codes,
                                    const common::CancelRequest& cancel)
     : m_link(link)
     , m_tables(tables)
-    , m_state(state)
+    , m_document(document)
     , m_reader(reader)
     , m_builder(builder)
     , m_status(status)
@@ -133,18 +133,18 @@ DocumentCheck CustomerTransfer::readDocument(const QString& docFile)
 {
     // First, so that no failure from here on reports an earlier job's
     // transmission.
-    clearReadRecord(m_state.f);
+    clearReadRecord(m_document);
 
     m_status.setStatus(QString::fromUtf16(texts::kStatusReading));
     QCoreApplication::processEvents();
     DocumentCheck check;
-    if (!m_reader.ziv_read_document(docFile, m_state.f)) {
+    if (!m_reader.ziv_read_document(docFile, m_document)) {
         // "Lese aus Datei." would stay on the line as if still reading.
         m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
         check.refusal = texts::unreadableDocument(docFile);
         return check;
     }
-    const zivexport::TZIVFRomfile& f = m_state.f;
+    const zivexport::TZIVFRomfile& f = m_document;
     if (f.rootName != kCustomerDocumentRoot ||
         f.rootNamespace != zivexport::XML_NS_ATTRIBUT_VALUE) {
         m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
@@ -170,7 +170,7 @@ TransferResult CustomerTransfer::sendDocument(const QString& docFile, const QStr
 
     try {
         m_tables.xziv_cleardb();
-        copyDocumentToTables(m_state.f, m_tables);
+        copyDocumentToTables(m_document, m_tables);
 
         m_status.setStatus(QString::fromUtf16(texts::kStatusSending));
         m_link.ClearAnswer();
@@ -224,11 +224,11 @@ bool CustomerTransfer::xziv_sende_kunden_zum_geraet()
         return false;
 
     if (m_link.flag_nx41_modus()) {
-        m_state.bs_plus = true;
+        m_bs_plus = true;
     } else {
         if (!transact(kTesterProbe))
             return false;
-        m_state.bs_plus = m_link.Answer() == kProbeYes;
+        m_bs_plus = m_link.Answer() == kProbeYes;
     }
 
     if (!transact(m_codes.clearMemoryCommand()))
@@ -264,7 +264,7 @@ bool CustomerTransfer::sendInstallations()
         const std::optional<KundenRow> customer = findCustomer(installation.Kundennr);
         WrittenRecord& w = written.emplace_back();
 
-        if (m_state.bs_plus) {
+        if (m_bs_plus) {
             if (customer) {
                 m_status.setStatus(QString::fromUtf16(texts::kStatusCustomer));
                 w.parts[0] = records::customerRecord(*customer);
@@ -304,7 +304,7 @@ bool CustomerTransfer::sendInstallations()
 bool CustomerTransfer::readBack(const std::vector<WrittenRecord>& written)
 {
     const ReadBackFinding finding = readBackRecords(
-        written, m_state.bs_plus, m_link.flag_nx41_modus(),
+        written, m_bs_plus, m_link.flag_nx41_modus(),
         [this](const QString& command) -> std::optional<QString> {
             if (!transact(command))
                 return std::nullopt;
@@ -340,7 +340,7 @@ TransferResult CustomerTransfer::writeResult(const QString& resultFile, bool ok,
     result.stateOk = ok;
     result.errorText = text;
     result.documentWritten =
-        zivexport::xziv_write_transmissionResult(m_builder, resultFile, m_state.f, ok, text);
+        zivexport::xziv_write_transmissionResult(m_builder, resultFile, m_document, ok, text);
     return result;
 }
 

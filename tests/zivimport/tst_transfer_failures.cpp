@@ -179,8 +179,8 @@ void TestTransferFailures::missingDocument()
 {
     TransferRig rig(sim::defaultProfile(), link::Protocol::nx41);
     // What an earlier send read must not show up in this job's result.
-    rig.state.f.transmissionID = u"TX-OLD"_s;
-    rig.state.f.geraet.Manufacturer = u"Alt"_s;
+    rig.document.transmissionID = u"TX-OLD"_s;
+    rig.document.geraet.Manufacturer = u"Alt"_s;
 
     const TransferResult r = rig.send(u"absent.xml"_s);
 
@@ -253,9 +253,9 @@ void TestTransferFailures::lineCannotBeOpened()
     rig.refuseOpen = true;
     // The document an earlier job read does not show: this job's document
     // has been read before the line is opened.
-    rig.state.f.transmissionID = u"TX-OLD"_s;
-    rig.state.f.geraet.Manufacturer = u"Alt"_s;
-    rig.state.f.geraet.Typ = u"NX43"_s;
+    rig.document.transmissionID = u"TX-OLD"_s;
+    rig.document.geraet.Manufacturer = u"Alt"_s;
+    rig.document.geraet.Typ = u"NX43"_s;
     QVERIFY(rig.writeFile(u"send.xml"_s, kDocument));
 
     const TransferResult r = rig.send(u"send.xml"_s);
@@ -456,7 +456,7 @@ void TestTransferFailures::closingDuringTheTransfer()
 void TestTransferFailures::storeFailure()
 {
     TransferRig rig(sim::defaultProfile(), link::Protocol::nx41);
-    rig.state.f.transmissionID = u"TX-OLD"_s;
+    rig.document.transmissionID = u"TX-OLD"_s;
     QVERIFY(rig.writeFile(u"send.xml"_s, kDocument));
     QVERIFY(QDir(rig.path(u"store"_s)).removeRecursively());
 
