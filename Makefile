@@ -1,7 +1,7 @@
 # The README's commands. Everything goes through CMake presets; this file
 # only strings the steps together.
 .PHONY: all setup configure build test demo asan-test bench fuzz format format-check tidy clean \
-	windows windows-test windows-package
+	fault-campaign windows windows-test windows-package
 
 JOBS ?= $(shell nproc)
 
@@ -43,6 +43,15 @@ asan-test:
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan
+
+# Fetches and sends against the simulated analyser with random line faults
+# (CAMPAIGN_RUNS of them, default 400; CAMPAIGN_SEED to repeat a campaign,
+# otherwise a fresh seed, printed first).
+CAMPAIGN_RUNS ?= 400
+fault-campaign: configure
+	@cmake --build --preset default -j $(JOBS) --target fluxport-fault-campaign
+	@build/bin/fluxport-fault-campaign --runs $(CAMPAIGN_RUNS) \
+		$(if $(CAMPAIGN_SEED),--seed $(CAMPAIGN_SEED))
 
 bench: build
 	@scripts/bench

@@ -26,12 +26,6 @@ set(FLUXPORT_LAYERS
   fluxport_zivdocument=3 fluxport_zivexport=3 fluxport_zivreader=3 fluxport_zivimport=3
   fluxport_appcore=4 fluxport_appgui=4 fluxport_viewer=4 fluxport_archive=4)
 
-# Arrows into a higher layer that are known and wait to be removed: the fetch
-# still opens the ZIV document and reads the transmission-info file itself.
-set(FLUXPORT_LAYER_EXCEPTIONS
-  fluxport_acquisition>fluxport_zivdocument
-  fluxport_acquisition>fluxport_zivreader)
-
 # Libraries a build may leave out: the Windows build has no QtBluetooth and,
 # without the window's Qt modules, no window and no viewer, and it builds no
 # simulator.
@@ -71,7 +65,7 @@ function(fluxport_check_layers)
         list(APPEND problems "${target} -> ${used}: ${used} has no rank")
       elseif(NOT usedRank LESS rank)
         list(APPEND problems "${target} -> ${used}: points upwards or closes a cycle")
-      elseif(usedLayer GREATER layer AND NOT "${target}>${used}" IN_LIST FLUXPORT_LAYER_EXCEPTIONS)
+      elseif(usedLayer GREATER layer)
         list(APPEND problems "${target} -> ${used}: uses a higher layer")
       endif()
     endforeach()

@@ -11,7 +11,8 @@
 # WINE registers a second entry wine_<name> that runs the same tests against
 # the Windows programs under Wine (tests/app/WineRun.h): label "wine", left out
 # of the default test run, run by `make windows-test` one at a time; WINE_ONLY
-# registers that entry alone (tests of what only the Windows build does).
+# registers that entry alone (tests of what only the Windows build does),
+# with FUNCTIONS one wine_<name>_<function> entry per function named.
 function(fluxport_test)
   cmake_parse_arguments(ARG "GERMAN_LOCALE;WINE;WINE_ONLY" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;FUNCTIONS" ${ARGN})
   set(target tst_${ARG_NAME})
@@ -60,8 +61,17 @@ function(fluxport_test)
       LABELS "${ARG_LABELS};german")
   endif()
   if(ARG_WINE OR ARG_WINE_ONLY)
-    add_test(NAME wine_${ARG_NAME} COMMAND ${target})
-    set_tests_properties(wine_${ARG_NAME} PROPERTIES
+    set(wine_tests "")
+    if(ARG_WINE_ONLY AND ARG_FUNCTIONS)
+      foreach(function IN LISTS ARG_FUNCTIONS)
+        add_test(NAME wine_${ARG_NAME}_${function} COMMAND ${target} ${function})
+        list(APPEND wine_tests wine_${ARG_NAME}_${function})
+      endforeach()
+    else()
+      add_test(NAME wine_${ARG_NAME} COMMAND ${target})
+      set(wine_tests wine_${ARG_NAME})
+    endif()
+    set_tests_properties(${wine_tests} PROPERTIES
       ENVIRONMENT "${env};LC_ALL=C.UTF-8;FLUXPORT_WINDOWS_BIN_DIR=${PROJECT_SOURCE_DIR}/build-windows/bin;WINEPREFIX=${PROJECT_SOURCE_DIR}/build-windows/wine;WINEDEBUG=-all"
       TIMEOUT 1200
       RESOURCE_LOCK wine

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store::ScratchTables& tables = scratchTables();
     tables.xziv_cleardb();
 
-    XzivState state;
+    InstrumentReading state;
     const fluxport::common::CancelRequest cancel;
     state.bs_plus = nx41 || (settings & 0x02);
 

@@ -7,7 +7,7 @@
 //
 //   build/bin/bench_export [-n repeats] [scale ...]
 
-#include "acquisition/XzivState.h"
+#include "acquisition/InstrumentReading.h"
 #include "acquisition/store/ScratchTables.h"
 #include "common/MessageSink.h"
 #include "zivexport/CustomerExport.h"
@@ -121,7 +121,7 @@ struct Filled
     int values = 0;
 };
 
-Filled fill(ScratchTables& t, acquisition::XzivState& state, int scale)
+Filled fill(ScratchTables& t, acquisition::InstrumentReading& state, int scale)
 {
     Filled n;
     for (int i = 0; i < 16; ++i)
@@ -135,7 +135,7 @@ Filled fill(ScratchTables& t, acquisition::XzivState& state, int scale)
                                QStringLiteral("10,2"),
                                QStringLiteral("36,0"),
                                QString()};
-    state.xziv_instr.InstrumentID = QStringLiteral("ZIV0815");
+    state.identity.InstrumentID = QStringLiteral("ZIV0815");
 
     TableStore::Transaction tx(t.TmpDB);
     for (int p = 1; p <= Testers; ++p) {
@@ -288,16 +288,14 @@ Timing run(int scale, int repeats)
     ScratchTables tables;
     tables.FormCreate(dir.filePath(QStringLiteral("store")));
     tables.xziv_cleardb();
-    acquisition::XzivState state;
+    acquisition::InstrumentReading state;
 
     Stopwatch clock;
     r.filled = fill(tables, state, scale);
     r.fill = taken(clock);
+    zivexport::ExportCounts counts;
 
     for (int i = 0; i < repeats; ++i) {
-        state.used_customer = 0;
-        state.used_fireplaces = 0;
-        state.used_tester = 0;
         common::RecordingMessageSink messages;
         zivexport::XmlToolkit xml(messages);
         xml.set_xml_tool_application(QStringLiteral("bench"));
@@ -310,8 +308,9 @@ Timing run(int scale, int repeats)
                                  QStringLiteral("bench"));
         exporter.xziv_write_customer();
         exporter.xziv_add_measure_without_customers();
-        builder.ziv_insert_no_of_cust_test_fireplaces(state.used_customer, state.used_fireplaces,
-                                                      state.used_tester);
+        counts = exporter.counts();
+        builder.ziv_insert_no_of_cust_test_fireplaces(counts.customers, counts.fireplaces,
+                                                      counts.testers);
         const Stage exporting = taken(clock);
 
         const QString file = dir.filePath(QStringLiteral("fetch.xml"));
@@ -324,9 +323,9 @@ Timing run(int scale, int repeats)
         r.write = i == 0 ? write : fastest(r.write, write);
         r.bytes = QFileInfo(file).size();
     }
-    r.customers = state.used_customer;
-    r.fireplaces = state.used_fireplaces;
-    r.testers = state.used_tester;
+    r.customers = counts.customers;
+    r.fireplaces = counts.fireplaces;
+    r.testers = counts.testers;
     return r;
 }
 

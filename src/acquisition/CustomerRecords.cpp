@@ -85,8 +85,9 @@ bool readShortForm(qint32 i, const Transaction& tda, tkunde& entry, store::Scrat
 
 } // namespace
 
-bool xziv_xtractKunde(qint32 i, const Transaction& tda, bool flag_nx41_modus, XzivState& state,
-                      store::ScratchTables& tables, const common::CancelRequest& cancel)
+bool xziv_xtractKunde(qint32 i, const Transaction& tda, bool flag_nx41_modus,
+                      InstrumentReading& state, store::ScratchTables& tables,
+                      const common::CancelRequest& cancel)
 {
     if (cancel.requested() || i < 0)
         return false;

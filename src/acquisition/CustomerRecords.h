@@ -2,7 +2,7 @@
 // The instrument's customer records: each describes one customer with one
 // installation (a customer with several installations has several records
 // with the same customer number). Each record becomes one "Kundenin" row and
-// entry i of the customer index XzivState::kundetab.
+// entry i of the customer index InstrumentReading::kundetab.
 //
 // Four-answer form (state.bs_plus; always in NX41 mode, which sets bs_plus):
 // "R3031".."R3034" + Int0str(i, 4) give the customer, the installation, the
@@ -12,7 +12,7 @@
 // forms): "R303" + Int0str(i, 5) gives customer number, installation number
 // and name; "ID" is i and "Flags" is "1". Layouts: RecordLayouts.h.
 
-#include "acquisition/XzivState.h"
+#include "acquisition/InstrumentReading.h"
 #include "acquisition/measurements/MeasurementContext.h"
 #include "common/CancelRequest.h"
 
@@ -34,7 +34,8 @@ namespace fluxport::acquisition {
 //
 // Each transaction waits for the instrument. A store failure throws
 // store::StoreError.
-bool xziv_xtractKunde(qint32 i, const Transaction& tda, bool flag_nx41_modus, XzivState& state,
-                      store::ScratchTables& tables, const common::CancelRequest& cancel);
+bool xziv_xtractKunde(qint32 i, const Transaction& tda, bool flag_nx41_modus,
+                      InstrumentReading& state, store::ScratchTables& tables,
+                      const common::CancelRequest& cancel);
 
 } // namespace fluxport::acquisition

@@ -66,7 +66,7 @@ void copyFields(const TableOf<Kundenin>& from, TableOf<To>& to,
 
 // The fuel of installation `anr` of customer `kndnr`, as its measurements
 // named it: the last matching entry wins.
-const tkunde* fuelEntry(const XzivState& state, const QString& kndnr, const QString& anr)
+const tkunde* fuelEntry(const InstrumentReading& state, const QString& kndnr, const QString& anr)
 {
     const tkunde* found = nullptr;
     const std::size_t n = std::min(fuelLookupEntries, state.kundetab.size());
@@ -81,7 +81,7 @@ const tkunde* fuelEntry(const XzivState& state, const QString& kndnr, const QStr
 
 } // namespace
 
-void xziv_make_kunden_anlagen_tabelle(const XzivState& state, CustomerLists& lists,
+void xziv_make_kunden_anlagen_tabelle(const InstrumentReading& state, CustomerLists& lists,
                                       store::ScratchTables& tables,
                                       const common::CancelRequest& cancel)
 {

@@ -5,7 +5,7 @@
 // measurements named.
 
 #include "acquisition/CustomerLists.h"
-#include "acquisition/XzivState.h"
+#include "acquisition/InstrumentReading.h"
 #include "common/CancelRequest.h"
 
 namespace fluxport::acquisition::store {
@@ -36,7 +36,7 @@ inline constexpr std::size_t fuelLookupEntries = 512;
 //     none. No match: both stay empty.
 // `lists` must be empty at the first call of a fetch. A store failure throws
 // store::StoreError.
-void xziv_make_kunden_anlagen_tabelle(const XzivState& state, CustomerLists& lists,
+void xziv_make_kunden_anlagen_tabelle(const InstrumentReading& state, CustomerLists& lists,
                                       store::ScratchTables& tables,
                                       const common::CancelRequest& cancel);
 

@@ -20,7 +20,7 @@ constexpr std::array<QString tfuel::*, 9> fuelFields{
 
 } // namespace
 
-bool xziv_read_fuel(const Transaction& tda, XzivState& state, common::StatusSink& status,
+bool xziv_read_fuel(const Transaction& tda, InstrumentReading& state, common::StatusSink& status,
                     const common::CancelRequest& cancel)
 {
     if (cancel.requested())

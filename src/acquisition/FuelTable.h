@@ -1,10 +1,10 @@
 #pragma once
 // The instrument's fuel table: "R402" gives the number of fuels, then
 // "R401" + Int0str(k, 2) gives fuel k (1 to 16) as ';'-separated fields,
-// stored at fuel index k - 1 of XzivState::br exactly as sent (untrimmed,
+// stored at fuel index k - 1 of InstrumentReading::br exactly as sent (untrimmed,
 // decimal comma included).
 
-#include "acquisition/XzivState.h"
+#include "acquisition/InstrumentReading.h"
 #include "acquisition/measurements/MeasurementContext.h"
 #include "common/CancelRequest.h"
 
@@ -21,7 +21,7 @@ namespace fluxport::acquisition {
 // (brncount still holds the reported number). Missing fields give empty
 // texts. Returns false, sending nothing, when `cancel` is requested; true
 // otherwise. Each transaction waits for the instrument.
-bool xziv_read_fuel(const Transaction& tda, XzivState& state, common::StatusSink& status,
+bool xziv_read_fuel(const Transaction& tda, InstrumentReading& state, common::StatusSink& status,
                     const common::CancelRequest& cancel);
 
 } // namespace fluxport::acquisition

@@ -9,7 +9,7 @@
 
 namespace fluxport::acquisition {
 
-void xziv_read_tester(qint32 a, const Transaction& tda, XzivState& state,
+void xziv_read_tester(qint32 a, const Transaction& tda, InstrumentReading& state,
                       store::ScratchTables& tables)
 {
     if (a < 0)

@@ -1,9 +1,9 @@
 #pragma once
 // The testers stored in the instrument (the people who carry out the
 // measurements), one "Pruefer" row each, and the tester index
-// XzivState::pruefertab the measurement headers refer to.
+// InstrumentReading::pruefertab the measurement headers refer to.
 
-#include "acquisition/XzivState.h"
+#include "acquisition/InstrumentReading.h"
 #include "acquisition/measurements/MeasurementContext.h"
 
 namespace fluxport::acquisition::store {
@@ -18,7 +18,7 @@ namespace fluxport::acquisition {
 // and sets prueferzahl to a + 1. A failed transaction gives a row of empty
 // fields. Negative `a`: nothing happens. The transaction waits for the
 // instrument; a store failure throws store::StoreError.
-void xziv_read_tester(qint32 a, const Transaction& tda, XzivState& state,
+void xziv_read_tester(qint32 a, const Transaction& tda, InstrumentReading& state,
                       store::ScratchTables& tables);
 
 } // namespace fluxport::acquisition

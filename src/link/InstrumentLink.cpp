@@ -4,31 +4,15 @@
 #include "common/MessageSink.h"
 #include "link/LineFormat.h"
 #include "link/PortProblem.h"
-
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include "link/SerialTransport.h"
 
 namespace fluxport::link {
 
 namespace {
 
-const QString kNoAnswerText = QStringLiteral("Keine Antwort vom Messgerät");
 const QString kInitErrorText = QStringLiteral("Init Error");
 const QString kOpenCommand = QStringLiteral("OPENBTTDA");
 const QString kCloseCommand = QStringLiteral("CLOSEBTTDA");
-
-// Lets queued events run, sleeping until at least one arrives (bytes, a
-// timer tick, a click). False when this thread has no event loop at all:
-// then nothing could ever end a wait.
-bool waitForEvents()
-{
-    if (!QAbstractEventDispatcher::instance())
-        return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return true;
-}
 
 } // namespace
 
@@ -44,27 +28,25 @@ struct InstrumentLink::Impl
     common::MessageSink& messages;
     common::DiagnosticLog& log;
     TSerial rs232;
+    SerialTransport serial{rs232};
+    // Its latch is TdaError; over Bluetooth LE it is overwritten with bError
+    // after every transaction.
+    CommandTransaction tx{serial, messages, log, kAnswerTimeoutTicks};
     QTimer timeoutTimer;
 
     std::optional<PortOverride> portOverride;
     std::optional<PortOverride> chosenPort;
     PortLister portLister = &systemPorts;
     BleChannel* ble = nullptr;
+    QList<QMetaObject::Connection> bleSignals;
     bool bleSelected = false;
 
     QString answer;
-    quint8 answerByte = 0;
-    bool tdaError = false;
-    int timeOut = 0;
     bool nx41Modus = true;
     bool usb = false;
     QString comport;
     QString openProblem;
-
     std::function<void()> whileWaiting;
-    QElapsedTimer clock;
-    qint64 answerEndNs = -1; // when the last answer ended; -1: not directly before
-    Turnaround turnaround;
 
     bool busy = false;
     bool tearingDown = false;
@@ -96,18 +78,11 @@ struct InstrumentLink::Impl
         std::shared_ptr<bool> m_alive;
     };
 
-    enum class End { Answered, TimedOut, LineLost, Stopped, Destroyed };
-
     bool refuseWhenBusy(const QString& what);
     void openSerial();
     void configurePort(const QString& device, Protocol protocol);
-    void tdaSerial(const QString& s);
     void tdaBle(const QString& s);
     void sendBleControl(const QString& command);
-    End waitForAnswer();
-    void readQueued();
-    void discardQueued();
-    void drain(bool eventsFirst);
 };
 
 bool InstrumentLink::Impl::refuseWhenBusy(const QString& what)
@@ -117,8 +92,10 @@ bool InstrumentLink::Impl::refuseWhenBusy(const QString& what)
     if (!busy)
         return false;
     // A second conversation on the same line would mix both answers: fail
-    // this call and the running one instead.
-    tdaError = true;
+    // this call and the running one (whose wait ends at the latch) instead.
+    tx.setError(true);
+    if (bleSelected && ble)
+        ble->transaction().setError(true);
     log.append(QStringLiteral("refused while busy: ") + what);
     return true;
 }
@@ -129,7 +106,7 @@ bool InstrumentLink::Impl::refuseWhenBusy(const QString& what)
 void InstrumentLink::Impl::openSerial()
 {
     const std::shared_ptr<bool> guard = alive;
-    tdaError = false;
+    tx.setError(false);
     if (rs232.ComOpen)
         return;
     openProblem.clear();
@@ -168,7 +145,7 @@ void InstrumentLink::Impl::openSerial()
     if (!*guard)
         return;
     if (rs232.Error) {
-        tdaError = true;
+        tx.setError(true);
     } else {
         rs232.SetDTR(true);
         rs232.SetRts(true);
@@ -194,7 +171,7 @@ void InstrumentLink::Impl::configurePort(const QString& device, Protocol protoco
         log.append(QStringLiteral("configuration refused: ") + device + QStringLiteral(": ") +
                    rs232.errorString());
         openProblem = describeSettingsRefused(device, rs232.errorString());
-        tdaError = true;
+        tx.setError(true);
         messages.ShowError(kInitErrorText);
         return;
     }
@@ -204,13 +181,8 @@ void InstrumentLink::Impl::configurePort(const QString& device, Protocol protoco
 
 void InstrumentLink::Impl::sendBleControl(const QString& command)
 {
-    if (!ble)
-        return;
-    const std::shared_ptr<bool> guard = alive;
-    emit q.commandSent(command);
-    if (!*guard)
-        return;
-    ble->BTTDA(command, true);
+    if (ble)
+        ble->BTTDA(command, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -220,153 +192,16 @@ void InstrumentLink::Impl::tdaBle(const QString& s)
 {
     if (!ble) {
         answer.clear();
-        tdaError = true;
+        tx.setError(true);
         log.append(QStringLiteral("no Bluetooth LE link for: ") + s);
         return;
     }
     const std::shared_ptr<bool> guard = alive;
-    // A link already in error sends nothing.
-    if (!ble->bError()) {
-        emit q.commandSent(s);
-        if (!*guard)
-            return;
-    }
     const QString result = ble->BTTDA(s, false);
     if (!*guard)
         return;
     answer = result;
-    tdaError = ble->bError();
-    if (!tdaError)
-        emit q.answerReceived(answer);
-}
-
-void InstrumentLink::Impl::tdaSerial(const QString& s)
-{
-    if (tdaError) {
-        answer.clear();
-        return;
-    }
-    const std::shared_ptr<bool> guard = alive;
-    End end = End::LineLost;
-    if (!rs232.lineLost()) {
-        // The command and its terminator leave in one write: the same bytes
-        // on the line, one system call and one wake-up of the other end less.
-        QByteArray bytes = toLineBytes(s);
-        bytes.append(static_cast<char>(kLineTerminator));
-        rs232.Transmitt(bytes.constData(), static_cast<quint32>(bytes.size()));
-        if (answerEndNs >= 0) {
-            turnaround.totalNs += clock.nsecsElapsed() - answerEndNs;
-            ++turnaround.count;
-        }
-        answerEndNs = -1;
-        log.append(s);
-        if (!*guard)
-            return;
-        answerByte = 0;
-        answer.clear();
-        timeOut = kAnswerTimeoutTicks;
-        emit q.commandSent(s);
-        if (!*guard)
-            return;
-        if (whileWaiting)
-            whileWaiting();
-        end = waitForAnswer();
-        if (end == End::Destroyed)
-            return;
-        timeOut = 0;
-    } else {
-        // The line went away since the last transaction; the port is closed.
-        answer.clear();
-    }
-
-    switch (end) {
-    case End::Answered:
-        answerEndNs = clock.nsecsElapsed();
-        emit q.answerReceived(answer);
-        break;
-    case End::LineLost:
-        tdaError = true;
-        log.append(QStringLiteral("disconnect: ") + rs232.devicePath() + QStringLiteral(": ") +
-                   rs232.errorString());
-        if (*guard)
-            messages.ShowInfo(kNoAnswerText);
-        break;
-    case End::TimedOut:
-        tdaError = true;
-        messages.ShowInfo(kNoAnswerText);
-        break;
-    case End::Stopped:
-        tdaError = true;
-        break;
-    case End::Destroyed:
-        break;
-    }
-}
-
-InstrumentLink::Impl::End InstrumentLink::Impl::waitForAnswer()
-{
-    const std::shared_ptr<bool> guard = alive;
-    for (;;) {
-        readQueued();
-        if (answerByte == kLineTerminator)
-            return End::Answered;
-        if (rs232.lineLost())
-            return End::LineLost;
-        if (!waitForEvents())
-            return End::Stopped;
-        if (!*guard)
-            return End::Destroyed;
-        // Set by the window closing or by a refused nested call.
-        if (tdaError)
-            return End::Stopped;
-        if (timeOut == 0)
-            return End::TimedOut;
-    }
-}
-
-void InstrumentLink::Impl::readQueued()
-{
-    // Only what is queued now; a terminator ends the answer and leaves the
-    // bytes behind it for the next transaction.
-    const quint32 queued = rs232.GetReceiveBuffer();
-    for (quint32 i = 0; i < queued; ++i) {
-        char c = 0;
-        if (rs232.Receive(&c, 1) != 1)
-            return;
-        answerByte = static_cast<quint8>(c);
-        if (answerByte == kLineTerminator)
-            return;
-        answer.append(fromLineByte(answerByte));
-    }
-}
-
-void InstrumentLink::Impl::discardQueued()
-{
-    char chunk[256];
-    while (quint32 queued = rs232.GetReceiveBuffer()) {
-        if (rs232.Receive(chunk, qMin<quint32>(queued, sizeof chunk)) == 0)
-            return;
-    }
-}
-
-void InstrumentLink::Impl::drain(bool eventsFirst)
-{
-    const std::shared_ptr<bool> guard = alive;
-    answerEndNs = -1;
-    timeOut = kDrainTicks;
-    do {
-        if (!eventsFirst)
-            discardQueued();
-        if (!waitForEvents())
-            break;
-        if (!*guard)
-            return;
-        if (eventsFirst)
-            discardQueued();
-        if (tdaError || rs232.lineLost())
-            break;
-    } while (timeOut > 0);
-    timeOut = 0;
+    tx.setError(ble->bError());
 }
 
 // ---------------------------------------------------------------------------
@@ -377,7 +212,8 @@ InstrumentLink::InstrumentLink(common::MessageSink& messages, common::Diagnostic
     : QObject(parent)
     , d(std::make_unique<Impl>(*this, messages, log))
 {
-    d->clock.start();
+    connect(&d->tx, &CommandTransaction::commandSent, this, &InstrumentLink::commandSent);
+    connect(&d->tx, &CommandTransaction::answerReceived, this, &InstrumentLink::answerReceived);
     d->timeoutTimer.setInterval(kTimeoutTimerMs);
     connect(&d->timeoutTimer, &QTimer::timeout, this, &InstrumentLink::TimeoutTimerTimer);
     d->timeoutTimer.start();
@@ -422,7 +258,21 @@ void InstrumentLink::setDeviceFactory(TSerial::DeviceFactory factory)
 
 void InstrumentLink::setBleChannel(BleChannel* channel)
 {
+    if (d->ble) {
+        for (const QMetaObject::Connection& connection : std::as_const(d->bleSignals))
+            disconnect(connection);
+        d->bleSignals.clear();
+        d->ble->transaction().setWhileWaiting({});
+    }
     d->ble = channel;
+    if (!channel)
+        return;
+    CommandTransaction& bleTx = channel->transaction();
+    bleTx.setWhileWaiting(d->whileWaiting);
+    d->bleSignals = {
+        connect(&bleTx, &CommandTransaction::commandSent, this, &InstrumentLink::commandSent),
+        connect(&bleTx, &CommandTransaction::answerReceived, this,
+                &InstrumentLink::answerReceived)};
 }
 
 void InstrumentLink::setBleSelected(bool selected)
@@ -459,7 +309,7 @@ void InstrumentLink::CloseRs232()
         d->sendBleControl(kCloseCommand);
         return;
     }
-    d->rs232.Close();
+    d->serial.close();
 }
 
 void InstrumentLink::Clearrs232()
@@ -472,7 +322,7 @@ void InstrumentLink::Clearrs232()
     const std::shared_ptr<bool> guard = d->alive;
     d->openSerial();
     if (*guard)
-        d->drain(false);
+        d->tx.drain(CommandTransaction::DrainOrder::DiscardFirst, kDrainTicks);
 }
 
 void InstrumentLink::Tda(const QString& s)
@@ -480,31 +330,37 @@ void InstrumentLink::Tda(const QString& s)
     if (d->refuseWhenBusy(QStringLiteral("Tda ") + s))
         return;
     Impl::BusyScope scope(*d);
-    if (d->bleSelected)
+    if (d->bleSelected) {
         d->tdaBle(s);
-    else
-        d->tdaSerial(s);
+        return;
+    }
+    const std::shared_ptr<bool> guard = d->alive;
+    d->tx.run(s);
+    if (*guard)
+        d->answer = d->tx.answer();
 }
 
 void InstrumentLink::setWhileWaiting(std::function<void()> work)
 {
     d->whileWaiting = std::move(work);
+    d->tx.setWhileWaiting(d->whileWaiting);
+    if (d->ble)
+        d->ble->transaction().setWhileWaiting(d->whileWaiting);
 }
 
 void InstrumentLink::ClearAnswer()
 {
-    if (d->bleSelected || d->tdaError)
+    if (d->bleSelected || TdaError())
         return;
     if (d->refuseWhenBusy(QStringLiteral("ClearAnswer")))
         return;
     Impl::BusyScope scope(*d);
-    d->drain(true);
+    d->tx.drain(CommandTransaction::DrainOrder::EventsFirst, kDrainTicks);
 }
 
 void InstrumentLink::TimeoutTimerTimer()
 {
-    if (d->timeOut > 0)
-        --d->timeOut;
+    d->tx.tick();
 }
 
 const QString& InstrumentLink::Answer() const
@@ -514,27 +370,33 @@ const QString& InstrumentLink::Answer() const
 
 quint8 InstrumentLink::AnswerByte() const
 {
-    return d->answerByte;
+    return d->tx.answerByte();
 }
 
 bool InstrumentLink::TdaError() const
 {
-    return d->tdaError;
+    return d->tx.error();
 }
 
 void InstrumentLink::setTdaError(bool error)
 {
-    d->tdaError = error;
+    d->tx.setError(error);
 }
 
 int InstrumentLink::TimeOut() const
 {
-    return d->timeOut;
+    return d->tx.TimeOut();
 }
 
 InstrumentLink::Turnaround InstrumentLink::turnaround() const
 {
-    return d->turnaround;
+    Turnaround sum = d->tx.turnaround();
+    if (d->ble) {
+        const Turnaround radio = d->ble->transaction().turnaround();
+        sum.totalNs += radio.totalNs;
+        sum.count += radio.count;
+    }
+    return sum;
 }
 
 bool InstrumentLink::busy() const
@@ -580,6 +442,11 @@ TSerial& InstrumentLink::Rs232()
 QTimer& InstrumentLink::TimeoutTimer()
 {
     return d->timeoutTimer;
+}
+
+CommandTransaction& InstrumentLink::transaction()
+{
+    return d->tx;
 }
 
 } // namespace fluxport::link

@@ -6,19 +6,20 @@
 //
 // Serial link: the adapter is found by its USB identity (PortDiscovery.h) or
 // named by a PortOverride; the NX41 generation runs at 115200 bit/s, the
-// older one at 9600 (flag_nx41_modus tells the callers which). Bluetooth LE:
-// when it is the selected connection type every transaction goes to the
-// BleChannel instead and the serial port is not touched.
+// older one at 9600 (flag_nx41_modus tells the callers which). The port
+// (TSerial) is carried by a SerialTransport, and Tda is a CommandTransaction
+// on it. Bluetooth LE: when it is the selected connection type every
+// transaction goes to the BleChannel instead (the same kind of transaction on
+// the radio link's transport) and the serial port is not touched.
 //
-// Waiting never spins: a transaction waits in the event loop for bytes and
-// timer ticks (QCoreApplication::processEvents with WaitForMoreEvents), so
-// the window stays responsive and an idle wait costs no CPU. Code around a
-// transaction must expect queued events (clicks, timers, closing the window)
-// to run inside it. The link guards itself against that:
+// Waiting never spins (CommandTransaction.h): code around a transaction must
+// expect queued events (clicks, timers, closing the window) to run inside
+// it. The link guards itself against that:
 //  - a call of Tda, ClearAnswer, OpenRs232, CloseRs232 or Clearrs232 made
 //    while another one is still running (from an event handled during its
-//    wait or its message box) is refused: it does nothing but set TdaError,
-//    so both the refused call and the running one end as errors;
+//    wait or its message box) is refused: it does nothing but set TdaError
+//    (and, over Bluetooth LE, bError), so both the refused call and the
+//    running one end as errors;
 //  - setting TdaError during a serial wait (the window is closing) ends the
 //    wait at once as an error;
 //  - destroying the link during a wait ends the wait; the interrupted call
@@ -28,6 +29,7 @@
 // Everything runs on the thread that owns the link (the GUI thread).
 
 #include "link/BleChannel.h"
+#include "link/CommandTransaction.h"
 #include "link/PortDiscovery.h"
 #include "link/PortOverride.h"
 #include "link/TSerial.h"
@@ -69,10 +71,11 @@ public:
     const std::optional<PortOverride>& chosenPort() const;
     // The ports discovery looks at (default: systemPorts()).
     void setPortLister(PortLister lister);
-    // How a port name becomes a device (default: a QSerialPort).
+    // How a port name becomes a device (default: the platform's serial port).
     void setDeviceFactory(TSerial::DeviceFactory factory);
     // The Bluetooth LE link; not owned, must outlive the link or be reset to
-    // null first.
+    // null first. Its transaction gets the work set with setWhileWaiting, and
+    // its commands and answers are the link's commandSent/answerReceived.
     void setBleChannel(BleChannel* channel);
     // The connection-type radio buttons: true when Bluetooth LE is checked.
     void setBleSelected(bool selected);
@@ -102,14 +105,15 @@ public:
     // true, Answer keeps what came. A line that goes away ends it the same
     // way at once (the port is closed). While TdaError is set nothing is
     // sent and Answer is empty. Bytes behind the terminator stay queued for
-    // the next transaction. Over Bluetooth LE: Answer = BTTDA(s, false),
-    // TdaError = bError().
+    // the next transaction. An answer line that is the terminator alone is
+    // an empty Answer. Over Bluetooth LE: Answer = BTTDA(s, false), TdaError
+    // = bError().
     void Tda(const QString& s);
-    // Work done once in each serial transaction, right after the command
-    // has left and before the wait for its answer: time the instrument needs
-    // anyway (a command and the shortest answer take about a millisecond at
-    // 115200 bit/s; the work must be shorter). It must not throw and must not
-    // use the link. An empty function (the default): none.
+    // Work done once in each transaction, right after the command has left
+    // and before the wait for its answer: time the instrument needs anyway (a
+    // command and the shortest answer take about a millisecond at 115200
+    // bit/s; the work must be shorter). It must not throw and must not use the
+    // link. An empty function (the default): none.
     void setWhileWaiting(std::function<void()> work);
     // Serial only, not in error: discards whatever arrives during one tick.
     void ClearAnswer();
@@ -125,19 +129,13 @@ public:
     bool TdaError() const;
     // True ends a running serial wait (the window is closing).
     void setTdaError(bool error);
-    // Remaining wait ticks of the running wait; 0 when none runs.
+    // Remaining ticks of the last serial wait (0 once it ran out).
     int TimeOut() const;
 
-    // How long this side kept a serial line idle between transactions: from
-    // the end of an answer to the next command written, summed over the
-    // transactions that directly follow an answer (a drain or an error in
-    // between starts anew). A figure for benchmarks; costs two clock reads a
-    // transaction.
-    struct Turnaround
-    {
-        qint64 totalNs = 0;
-        qint64 count = 0;
-    };
+    // How long this side kept the line idle between transactions
+    // (CommandTransaction::Turnaround), over both links. A figure for
+    // benchmarks; costs two clock reads a transaction.
+    using Turnaround = CommandTransaction::Turnaround;
     Turnaround turnaround() const;
     // True while a transaction, a drain or a link selection runs.
     bool busy() const;
@@ -159,10 +157,12 @@ public:
 
     TSerial& Rs232();
     QTimer& TimeoutTimer();
+    // The serial link's transaction (its latch is TdaError).
+    CommandTransaction& transaction();
 
 signals:
-    // Every command line handed to the transport (without terminator), in
-    // order, including "OPENBTTDA"/"CLOSEBTTDA"; for wire logs and status.
+    // Every command line that went out (without terminator), in order,
+    // including "OPENBTTDA"/"CLOSEBTTDA"; for wire logs and status.
     void commandSent(const QString& command);
     // Every complete answer line (without terminator).
     void answerReceived(const QString& answer);

@@ -9,6 +9,7 @@ struct TSerial::Impl
 {
     DeviceFactory factory = &TSerial::serialPortDevice;
     std::unique_ptr<QIODevice> device;
+    Events events;
     bool lineLost = false;
     QString errorString;
     PortOpenError portError = PortOpenError::none;
@@ -41,6 +42,11 @@ TSerial::~TSerial()
 void TSerial::setDeviceFactory(DeviceFactory factory)
 {
     d->factory = factory ? std::move(factory) : DeviceFactory(&TSerial::serialPortDevice);
+}
+
+void TSerial::setEvents(Events events)
+{
+    d->events = std::move(events);
 }
 
 QString TSerial::devicePath() const
@@ -100,6 +106,12 @@ void TSerial::Open()
     watchLineLoss(*held, [this](const QString& reason) { loseLine(reason); });
     QObject::connect(held, &QIODevice::readChannelFinished, held,
                      [this] { loseLine(QStringLiteral("the line was closed")); });
+    QObject::connect(held, &QIODevice::readyRead, held, [this] {
+        if (d->events.bytesQueued)
+            d->events.bytesQueued();
+    });
+    if (d->events.opened)
+        d->events.opened();
 }
 
 void TSerial::Init()
@@ -230,6 +242,8 @@ void TSerial::loseLine(const QString& reason)
     // Closing, not deleting: we are inside the device's own signal.
     if (d->device)
         d->device->close();
+    if (d->events.lineLost)
+        d->events.lineLost(reason);
 }
 
 } // namespace fluxport::link

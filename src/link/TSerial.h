@@ -15,6 +15,12 @@
 // went away (the port's read or resource error, readChannelFinished of any
 // other device) the port is closed at once, at the first such report:
 // lineLost() turns true and stays so until the next Open.
+//
+// What the line does by itself is told through Events (setEvents), always
+// from the event loop of the thread that owns the port: bytes queued, the
+// line gone, a new Open. A serial class of another platform behind TSerial
+// raises them the same way; the serial transport (SerialTransport.h) needs
+// nothing else.
 
 #include "link/LineSettings.h"
 #include "link/SerialPortDevice.h"
@@ -44,6 +50,18 @@ public:
 
     // Null restores the serial-port factory. Takes effect at the next Open.
     void setDeviceFactory(DeviceFactory factory);
+
+    struct Events
+    {
+        // A successful Open: the line starts afresh.
+        std::function<void()> opened;
+        // Bytes were queued for reading.
+        std::function<void()> bytesQueued;
+        // The line went away (the port is closed already), with the reason.
+        std::function<void(const QString& reason)> lineLost;
+    };
+    // Replaces the handlers; empty ones are not called.
+    void setEvents(Events events);
 
     // Fields, with the meanings of the serial API they come from.
     bool ComOpen = false;   // Init applied the settings; gates the I/O operations

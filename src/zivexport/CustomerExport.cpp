@@ -47,13 +47,13 @@ TZIVAdresse addressOf(const TableOf<Schema>& t, typename Schema::Column nameFiel
 } // namespace
 
 CustomerExport::CustomerExport(acquisition::store::ScratchTables& tables,
-                               acquisition::XzivState& state, ZivBuilder& builder,
+                               const acquisition::InstrumentReading& reading, ZivBuilder& builder,
                                const common::CancelRequest& cancel)
     : m_tables(tables)
-    , m_state(state)
+    , m_reading(reading)
     , m_builder(builder)
     , m_cancel(cancel)
-    , m_measurements(tables, state, builder, cancel)
+    , m_measurements(tables, reading, builder, cancel)
 {}
 
 void CustomerExport::xziv_write_customer()
@@ -72,7 +72,7 @@ void CustomerExport::xziv_write_customer()
     for (kunden.first(); !kunden.eof(); kunden.next()) {
         XmlElement* customer = m_builder.ziv_insert_customer(
             rootPath(), TZIVCustomer{kunden.field(Kunden::Kundennr).asText()});
-        ++m_state.used_customer;
+        ++m_counts.customers;
         m_builder.ziv_insert_adresse(customer, QString(),
                                      addressOf(kunden, Kunden::Name1, Kunden::Plz));
 
@@ -97,13 +97,14 @@ void CustomerExport::writeFireplace(XmlElement* customer, const QString& kundenn
         m_builder.ziv_insert_fireplace(customer, QString(), TZIVfireplace{anlagennr});
     m_builder.ziv_insert_adresse(fireplace, QString(),
                                  addressOf(anlagen, Anlagen::Name, Anlagen::Plz));
-    ++m_state.used_fireplaces;
+    ++m_counts.fireplaces;
 
     m_builder.ziv_insert_aufstellort(fireplace, QString(),
                                      anlagen.field(Anlagen::Aufstellort).asText());
     m_builder.ziv_insert_fuel(fireplace, QString(),
                               fuelRecord(anlagen.field(Anlagen::BrennstoffID).asText(),
-                                         anlagen.field(Anlagen::Brennstoff).asText(), m_state.br));
+                                         anlagen.field(Anlagen::Brennstoff).asText(),
+                                         m_reading.br));
     m_builder.ziv_insert_boiler(fireplace, QString(),
                                 boilerRecord({anlagen.field(Anlagen::KsHersteller).asText(),
                                               anlagen.field(Anlagen::KsTypJahr).asText(),
@@ -143,7 +144,7 @@ void CustomerExport::writeTesters(XmlElement* fireplace, const QString& prNr, bo
         m_builder.ziv_insert_tester(fireplace, QString(),
                                     TZIVTester{pruefer.field(Pruefer::Nr).asText(),
                                                addressOf(pruefer, Pruefer::Name, Pruefer::PLZ)});
-        ++m_state.used_tester;
+        ++m_counts.testers;
         testerWritten = true;
     }
 }
@@ -162,10 +163,10 @@ void CustomerExport::xziv_add_measure_without_customers()
         return;
     }
     XmlElement* customer = m_builder.ziv_insert_customer(rootPath(), TZIVCustomer{QString()});
-    ++m_state.used_customer;
+    ++m_counts.customers;
     XmlElement* fireplace =
         m_builder.ziv_insert_fireplace(customer, QString(), TZIVfireplace{NoCustomerFireplace});
-    ++m_state.used_fireplaces;
+    ++m_counts.fireplaces;
     for (const QList<QVariant>& row : rows)
         m_measurements.xziv_add_xml_messung(QString(), QString(), row[1].toInt(), fireplace,
                                             row[2].toInt(), row[3].toDateTime());

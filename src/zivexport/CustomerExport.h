@@ -6,12 +6,13 @@
 // in table order, the Tester in front of the record of the first measurement
 // whose tester is known), and finally the measurements stored without
 // customer under one extra Customer with an empty CustomerId and a Fireplace
-// numbered "1". It counts what it writes in the state's used_customer,
-// used_fireplaces and used_tester (the fetch sets them to 0 before and
-// writes them into the instrument block after).
+// numbered "1". It counts what it writes (counts(); the design's
+// used_customer, used_fireplaces and used_tester), from 0 for each exporter.
+// The fuels and the instrument's ZIV identifier come from the reading of
+// the fetch that filled the tables.
 //
-//   CustomerExport exporter(tables, state, builder);
-//   builder.ziv_new_document(TXML_Documenttype::Device_to_PC, state.transID);
+//   CustomerExport exporter(tables, reading, builder, cancel);
+//   builder.ziv_new_document(TXML_Documenttype::Device_to_PC, transID);
 //   exporter.xziv_write_customer();
 //   exporter.xziv_add_measure_without_customers();
 //
@@ -29,11 +30,10 @@
 // Errors: StoreError from the store, passed on; nothing else is reported (a
 // tester number without "Pruefer" row gives no Tester, a measurement whose
 // customer and installation match no "Anlagen" row is not exported).
-// Ownership: tables, state and builder are held by reference and must
+// Ownership: tables, reading and builder are held by reference and must
 // outlive the exporter. Single-threaded.
 
-#include "acquisition/FetchExport.h"
-#include "acquisition/XzivState.h"
+#include "acquisition/InstrumentReading.h"
 #include "acquisition/store/ScratchTables.h"
 #include "common/CancelRequest.h"
 #include "zivexport/MeasurementExport.h"
@@ -41,14 +41,26 @@
 
 namespace fluxport::zivexport {
 
-class CustomerExport : public acquisition::FetchExport
+// What an export wrote.
+struct ExportCounts
+{
+    qint32 customers = 0;
+    qint32 fireplaces = 0;
+    qint32 testers = 0;
+};
+
+class CustomerExport
 {
 public:
-    CustomerExport(acquisition::store::ScratchTables& tables, acquisition::XzivState& state,
-                   ZivBuilder& builder, const common::CancelRequest& cancel);
+    CustomerExport(acquisition::store::ScratchTables& tables,
+                   const acquisition::InstrumentReading& reading, ZivBuilder& builder,
+                   const common::CancelRequest& cancel);
 
-    void xziv_write_customer() override;
-    void xziv_add_measure_without_customers() override;
+    void xziv_write_customer();
+    void xziv_add_measure_without_customers();
+
+    // Customers, fireplaces and testers written so far by this exporter.
+    const ExportCounts& counts() const { return m_counts; }
 
 private:
     void writeFireplace(XmlElement* customer, const QString& kundennr);
@@ -56,10 +68,11 @@ private:
     void settleMeasurements();
 
     acquisition::store::ScratchTables& m_tables;
-    acquisition::XzivState& m_state;
+    const acquisition::InstrumentReading& m_reading;
     ZivBuilder& m_builder;
     const common::CancelRequest& m_cancel;
     MeasurementExport m_measurements;
+    ExportCounts m_counts;
 };
 
 } // namespace fluxport::zivexport

@@ -30,7 +30,7 @@ void MeasurementExport::xziv_ad_oil_gas_measure(const QString& aid, const QStrin
         return;
     TZIVOil_Gas_Measurement m;
     stampRecord(m);
-    m.deviceID = m_state.xziv_instr.InstrumentID;
+    m.deviceID = m_reading.identity.InstrumentID;
 
     const std::vector<StoredValue> values = readValues(mid);
     const QString code = averagingCodeOf(values);

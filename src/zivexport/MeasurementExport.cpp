@@ -7,10 +7,10 @@ namespace fluxport::zivexport {
 using acquisition::store::schema::Messwert;
 
 MeasurementExport::MeasurementExport(acquisition::store::ScratchTables& tables,
-                                     const acquisition::XzivState& state, ZivBuilder& builder,
-                                     const common::CancelRequest& cancel)
+                                     const acquisition::InstrumentReading& reading,
+                                     ZivBuilder& builder, const common::CancelRequest& cancel)
     : m_tables(tables)
-    , m_state(state)
+    , m_reading(reading)
     , m_cancel(cancel)
     , m_builder(builder)
 {}

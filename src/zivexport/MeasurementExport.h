@@ -24,15 +24,14 @@
 // it in; the caller positions it and this class never moves it), the rows of
 // TableMW of the measurement (Table::selectWhere; TableMW's filter and cursor
 // stay), the annular-gap query (read once per export, see beginExport()),
-// the instrument's ZIV identifier and the shutdown flag of the state. While
-// the shutdown flag is set every operation returns at once and writes
-// nothing.
+// the instrument's ZIV identifier of the reading, and the cancel request:
+// once it is requested every operation returns at once and writes nothing.
 //
 // Errors: StoreError from the store, passed on (the fetch job ends failed).
-// Ownership: tables, state and builder are held by reference and must
+// Ownership: tables, reading and builder are held by reference and must
 // outlive this object. Single-threaded.
 
-#include "acquisition/XzivState.h"
+#include "acquisition/InstrumentReading.h"
 #include "acquisition/store/ScratchTables.h"
 #include "common/CancelRequest.h"
 #include "zivexport/AnnularGapValues.h"
@@ -53,7 +52,7 @@ class MeasurementExport
 {
 public:
     MeasurementExport(acquisition::store::ScratchTables& tables,
-                      const acquisition::XzivState& state, ZivBuilder& builder,
+                      const acquisition::InstrumentReading& reading, ZivBuilder& builder,
                       const common::CancelRequest& cancel);
 
     // Forgets the annular-gap values read for an earlier export; the next
@@ -97,7 +96,7 @@ private:
     }
 
     acquisition::store::ScratchTables& m_tables;
-    const acquisition::XzivState& m_state;
+    const acquisition::InstrumentReading& m_reading;
     const common::CancelRequest& m_cancel;
     ZivBuilder& m_builder;
     AnnularGapValues m_ringSpalt;

@@ -30,7 +30,7 @@ void MeasurementExport::xziv_ad_4pa(XmlElement* node, qint32 mid)
         return;
     TZIV4Pa v;
     stampRecord(v);
-    v.deviceID = m_state.xziv_instr.InstrumentID;
+    v.deviceID = m_reading.identity.InstrumentID;
     v.card = 0;
     for (const StoredValue& row : readValues(mid)) {
         if (row.Bezeichnung.startsWith(u'P')) {

@@ -37,7 +37,7 @@ void MeasurementExport::addValueList(XmlElement* node, qint32 mid, const ValueLi
     TZIVOil_Gas_Measurement m;
     stampRecord(m);
     if (kind.withInstrumentId)
-        m.deviceID = m_state.xziv_instr.InstrumentID;
+        m.deviceID = m_reading.identity.InstrumentID;
     for (const StoredValue& v : readValues(mid))
         appendMeasure(m, kind.convert(v.Bezeichnung, v.Wert), QString());
     (m_builder.*kind.insert)(node, QString(), m);

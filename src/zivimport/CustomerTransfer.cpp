@@ -6,6 +6,7 @@
 #include "zivexport/document/ResultDocuments.h"
 #include "zivexport/document/XmlTags.h"
 #include "zivimport/DocumentTables.h"
+#include "zivimport/ReadBack.h"
 #include "zivimport/TransferTexts.h"
 #include "zivimport/reader/ZivReader.h"
 #include "zivimport/records/BoilerRecord.h"
@@ -106,13 +107,13 @@ private:
 
 CustomerTransfer::CustomerTransfer(link::InstrumentLink& link,
                                    acquisition::store::ScratchTables& tables,
-                                   acquisition::XzivState& state, ZivReader& reader,
+                                   zivexport::TZIVFRomfile& document, ZivReader& reader,
                                    zivexport::ZivBuilder& builder, common::StatusSink& status,
                                    common::InstrumentCodes codes,
                                    const common::CancelRequest& cancel)
     : m_link(link)
     , m_tables(tables)
-    , m_state(state)
+    , m_document(document)
     , m_reader(reader)
     , m_builder(builder)
     , m_status(status)
@@ -132,18 +133,18 @@ DocumentCheck CustomerTransfer::readDocument(const QString& docFile)
 {
     // First, so that no failure from here on reports an earlier job's
     // transmission.
-    clearReadRecord(m_state.f);
+    clearReadRecord(m_document);
 
     m_status.setStatus(QString::fromUtf16(texts::kStatusReading));
     QCoreApplication::processEvents();
     DocumentCheck check;
-    if (!m_reader.ziv_read_document(docFile, m_state.f)) {
+    if (!m_reader.ziv_read_document(docFile, m_document)) {
         // "Lese aus Datei." would stay on the line as if still reading.
         m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
         check.refusal = texts::unreadableDocument(docFile);
         return check;
     }
-    const zivexport::TZIVFRomfile& f = m_state.f;
+    const zivexport::TZIVFRomfile& f = m_document;
     if (f.rootName != kCustomerDocumentRoot ||
         f.rootNamespace != zivexport::XML_NS_ATTRIBUT_VALUE) {
         m_status.setStatus(QString::fromUtf16(texts::kStatusFailed));
@@ -169,21 +170,24 @@ TransferResult CustomerTransfer::sendDocument(const QString& docFile, const QStr
 
     try {
         m_tables.xziv_cleardb();
-        copyDocumentToTables(m_state.f, m_tables);
+        copyDocumentToTables(m_document, m_tables);
 
         m_status.setStatus(QString::fromUtf16(texts::kStatusSending));
         m_link.ClearAnswer();
+        m_readBackDifference.clear();
         bool completed = false;
         if (!m_cancel.requested())
             completed = xziv_sende_kunden_zum_geraet();
-        const bool ok = completed && !stopped();
+        const bool dialogueOk = completed && !stopped();
+        const bool ok = dialogueOk && m_readBackDifference.isEmpty();
 
         m_link.CloseRs232();
         // Before the verdict is written: a store that fails here must not
         // leave a STATE_OK behind that the error box then contradicts.
         m_tables.TmpDB.disconnect();
-        const TransferResult result =
-            writeResult(resultFile, ok, ok ? QString() : QString::fromUtf16(texts::kErrorDialogue));
+        const QString failure =
+            !dialogueOk ? QString::fromUtf16(texts::kErrorDialogue) : m_readBackDifference;
+        const TransferResult result = writeResult(resultFile, ok, ok ? QString() : failure);
         m_status.setStatus(QString::fromUtf16(texts::kStatusDone));
         return result;
     } catch (const StoreError&) {
@@ -206,6 +210,12 @@ bool CustomerTransfer::xziv_sende_kunden_zum_geraet()
         m_link.Tda(m_codes.serviceCommand());
         if (m_cancel.requested())
             return false;
+        // Outside service mode an older instrument answers the unlock, the
+        // erase and every record with a refusal, all completed transactions:
+        // a service command that got no answer may never have arrived, and
+        // the send would report records written that were refused.
+        if (m_link.TdaError())
+            return false;
         m_link.Clearrs232();
     }
 
@@ -214,11 +224,11 @@ bool CustomerTransfer::xziv_sende_kunden_zum_geraet()
         return false;
 
     if (m_link.flag_nx41_modus()) {
-        m_state.bs_plus = true;
+        m_bs_plus = true;
     } else {
         if (!transact(kTesterProbe))
             return false;
-        m_state.bs_plus = m_link.Answer() == kProbeYes;
+        m_bs_plus = m_link.Answer() == kProbeYes;
     }
 
     if (!transact(m_codes.clearMemoryCommand()))
@@ -247,40 +257,67 @@ bool CustomerTransfer::sendInstallations()
 
     int n = 0;
     bool completed = true;
+    std::vector<WrittenRecord> written;
     for (anlagen.first(); !anlagen.eof(); anlagen.next()) {
         ++n;
         const AnlagenRow installation = readInstallation(anlagen);
         const std::optional<KundenRow> customer = findCustomer(installation.Kundennr);
+        WrittenRecord& w = written.emplace_back();
 
-        if (m_state.bs_plus) {
+        if (m_bs_plus) {
             if (customer) {
                 m_status.setStatus(QString::fromUtf16(texts::kStatusCustomer));
-                if (!transact(records::writeRecordCommand(records::customerRecord(*customer)))) {
+                w.parts[0] = records::customerRecord(*customer);
+                if (!transact(records::writeRecordCommand(w.parts[0]))) {
                     completed = false;
                     break;
                 }
             }
             m_status.setStatus(QString::fromUtf16(texts::kStatusInstallation) + QString::number(n));
-            if (!transact(records::writeRecordCommand(records::installationRecord(installation))) ||
-                !transact(records::writeRecordCommand(records::boilerRecord(installation))) ||
-                !transact(records::writeRecordCommand(records::burnerRecord(installation)))) {
+            w.parts[1] = records::installationRecord(installation);
+            w.parts[2] = records::boilerRecord(installation);
+            w.parts[3] = records::burnerRecord(installation);
+            if (!transact(records::writeRecordCommand(w.parts[1])) ||
+                !transact(records::writeRecordCommand(w.parts[2])) ||
+                !transact(records::writeRecordCommand(w.parts[3]))) {
                 completed = false;
                 break;
             }
         } else {
-            const QString record =
+            w.shortRecord =
                 customer ? records::shortCustomerRecord(customer->Kundennr, installation.Anlagennr,
                                                         customer->Name1)
                          : records::shortCustomerRecord(installation.Kundennr,
                                                         installation.Anlagennr, {});
-            if (!transact(records::writeRecordCommand(record))) {
+            if (!transact(records::writeRecordCommand(w.shortRecord))) {
                 completed = false;
                 break;
             }
         }
     }
     kunden.setFiltered(false);
+    if (completed && m_readBack)
+        completed = readBack(written);
     return completed;
+}
+
+bool CustomerTransfer::readBack(const std::vector<WrittenRecord>& written)
+{
+    const ReadBackFinding finding = readBackRecords(
+        written, m_bs_plus, m_link.flag_nx41_modus(),
+        [this](const QString& command) -> std::optional<QString> {
+            if (!transact(command))
+                return std::nullopt;
+            return m_link.Answer();
+        },
+        [this](int n) {
+            m_status.setStatus(QString::fromUtf16(texts::kStatusReadBack) + QString::number(n));
+        });
+    if (finding.linkFailed)
+        return false;
+    if (finding.differs())
+        m_readBackDifference = readBackDifferenceText(finding);
+    return true;
 }
 
 std::optional<KundenRow> CustomerTransfer::findCustomer(const QString& kundennr)
@@ -303,7 +340,7 @@ TransferResult CustomerTransfer::writeResult(const QString& resultFile, bool ok,
     result.stateOk = ok;
     result.errorText = text;
     result.documentWritten =
-        zivexport::xziv_write_transmissionResult(m_builder, resultFile, m_state.f, ok, text);
+        zivexport::xziv_write_transmissionResult(m_builder, resultFile, m_document, ok, text);
     return result;
 }
 

@@ -3,8 +3,8 @@
 // into the instrument's customer memory, and the transmission result
 // document that tells the office software how it went.
 //
-//   CustomerTransfer transfer(link, tables, state, reader, builder, status,
-//                             InstrumentCodes::fromSettings(settings));
+//   CustomerTransfer transfer(link, tables, document, reader, builder, status,
+//                             InstrumentCodes::fromSettings(settings), cancel);
 //   const TransferResult r = transfer.xziv_read(sendFile, resultFile);
 //   return r.succeeded() ? 0 : 1;
 //
@@ -14,7 +14,7 @@
 //   if (check.ready && confirmed(check.counts))
 //       transfer.sendDocument(sendFile, resultFile);
 //
-// xziv_read reads the document into state.f first (readDocument) and
+// xziv_read reads the document into `document` first (readDocument) and
 // refuses it before the link is opened, so that nothing reaches the
 // instrument, when it is missing, unreadable or no customer document: a
 // customer document has the root "PcToInstrument" in the namespace
@@ -43,9 +43,17 @@
 // customer number with an empty name, so no installation is silently left
 // out. (A document read by this job always yields the customer row.)
 //
+// Read-back (setReadBack, off unless switched on): after the last record the
+// customer memory is read back and compared field by field with what was
+// written (ReadBack.h). It adds commands to the line, so it is off by
+// default: a send without it goes over the line exactly as always.
+//
 // Outcome. The result document says STATE_OK only when every command of the
-// dialogue completed as a transaction (TdaError false after each one) and
-// the program is not closing; otherwise STATE_ERROR with one of these texts:
+// dialogue completed as a transaction (TdaError false after each one; the
+// older family's service-mode command included: the instrument refuses
+// everything after it without it), the
+// read-back (when on) found every field as written, and the program is not
+// closing; otherwise STATE_ERROR with one of these texts:
 //   "Kommunikationsfehler 1 mit Geraet!"  the link could not be opened
 //   "Datei: " + file + " kann nicht gelesen werden!"  missing or unreadable
 //       (nothing has been sent, the link was not opened; the reader has
@@ -54,6 +62,9 @@
 //       (nothing has been sent, the link was not opened)
 //   "Kommunikationsfehler 3 mit Geraet!"  a transaction failed or the
 //       program is closing; records sent before stay in the instrument.
+//   "Kontrolle nach dem Senden: Datensatz n, Feld F weicht ab (gesendet
+//       \"...\", gelesen \"...\")!"  the read-back found the first
+//       differing field F in the instrument's record n (from 1).
 // The document repeats the sent document's TransmissionId (a generated one
 // when it has none or could not be read) and its instrument block. Records
 // written before a failure stay in the instrument; there is no roll-back.
@@ -72,11 +83,12 @@
 // the dialogue stops at its next check. Single-threaded (GUI thread). All
 // references must outlive the transfer; never run two jobs at once.
 
-#include "acquisition/XzivState.h"
 #include "acquisition/store/ScratchTables.h"
 #include "common/CancelRequest.h"
 #include "common/InstrumentCodes.h"
+#include "zivexport/document/ZivFileRecords.h"
 #include "zivimport/DocumentTables.h"
+#include "zivimport/ReadBack.h"
 #include "zivimport/records/RecordRows.h"
 
 #include <QString>
@@ -126,10 +138,11 @@ class CustomerTransfer
 {
 public:
     // `codes`: the service-mode, unlock and clear-customer-memory commands
-    // of the product's settings. The builder's toolkit and the reader show
-    // their own boxes.
+    // of the product's settings. `document`: where the document read last
+    // is kept (the data exchange keeps it for the result documents of later
+    // jobs). The builder's toolkit and the reader show their own boxes.
     CustomerTransfer(link::InstrumentLink& link, acquisition::store::ScratchTables& tables,
-                     acquisition::XzivState& state, ZivReader& reader,
+                     zivexport::TZIVFRomfile& document, ZivReader& reader,
                      zivexport::ZivBuilder& builder, common::StatusSink& status,
                      common::InstrumentCodes codes, const common::CancelRequest& cancel);
 
@@ -140,7 +153,7 @@ public:
     // job ran to its end). Throws StoreError.
     TransferResult xziv_read(const QString& docFile, const QString& resultFile);
 
-    // Forgets the document read before, reads `docFile` into state.f and
+    // Forgets the document read before, reads `docFile` into `document` and
     // judges it. Touches neither the link nor the scratch tables nor any
     // file but `docFile`; the reader's box ("Invalid XML: ...") is the only
     // message.
@@ -151,13 +164,21 @@ public:
     TransferResult sendDocument(const QString& docFile, const QString& resultFile);
 
     // The instrument dialogue over "Kunden" and "Anlagen" as they stand; the
-    // link must be open. Sets state.bs_plus to the chosen record form.
+    // link must be open. Sets bs_plus() to the chosen record form.
     // Returns true when every command completed (the caller still checks
     // TdaError and `cancel`). Leaves the "Kunden" filter off. Throws
     // StoreError.
     bool xziv_sende_kunden_zum_geraet();
 
+    // The record form the last dialogue chose: the four-answer form.
+    bool bs_plus() const { return m_bs_plus; }
+
+    // Read the customer memory back after the records and compare (above).
+    void setReadBack(bool on) { m_readBack = on; }
+    bool readBackOn() const { return m_readBack; }
+
 private:
+    bool readBack(const std::vector<WrittenRecord>& written);
     bool stopped() const;
     bool transact(const QString& command);
     bool sendInstallations();
@@ -166,12 +187,15 @@ private:
 
     link::InstrumentLink& m_link;
     acquisition::store::ScratchTables& m_tables;
-    acquisition::XzivState& m_state;
+    zivexport::TZIVFRomfile& m_document;
     ZivReader& m_reader;
     zivexport::ZivBuilder& m_builder;
     common::StatusSink& m_status;
     common::InstrumentCodes m_codes;
     const common::CancelRequest& m_cancel;
+    bool m_bs_plus = false;
+    bool m_readBack = false;
+    QString m_readBackDifference;
 };
 
 } // namespace fluxport::zivimport

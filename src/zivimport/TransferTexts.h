@@ -12,6 +12,8 @@ inline constexpr char16_t kStatusSending[] = u"Sende Daten zum Geraet.";
 inline constexpr char16_t kStatusCustomer[] = u"Sende Kundendaten.";
 // Followed directly by the installation's 1-based number in the send.
 inline constexpr char16_t kStatusInstallation[] = u"Sende Anlage:";
+// Status while the written records are read back; the record number follows.
+inline constexpr char16_t kStatusReadBack[] = u"Kontrolle Anlage:";
 inline constexpr char16_t kStatusDone[] = u"Fertig.";
 // The send ended before the dialogue: nothing of it may stay on the line.
 inline constexpr char16_t kStatusFailed[] = u"Fehler";

@@ -62,7 +62,7 @@ private slots:
 
 private:
     std::unique_ptr<TempStore> m_store;
-    XzivState m_state;
+    InstrumentReading m_state;
     fluxport::common::CancelRequest m_cancel;
     ScriptedInstrument m_instrument;
     store::ScratchTables& tables() { return *m_store->tables; }
@@ -72,7 +72,7 @@ void TestCustomerRecords::init()
 {
     m_store = std::make_unique<TempStore>();
     QVERIFY(m_store->create());
-    m_state = XzivState{};
+    m_state = InstrumentReading{};
     m_instrument = ScriptedInstrument{};
 }
 

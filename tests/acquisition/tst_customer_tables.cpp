@@ -42,7 +42,7 @@ private:
     store::ScratchTables& tables() { return *m_store->tables; }
 
     std::unique_ptr<TempStore> m_store;
-    XzivState m_state;
+    InstrumentReading m_state;
     fluxport::common::CancelRequest m_cancel;
     CustomerLists m_lists;
 };
@@ -51,7 +51,7 @@ void TestCustomerTables::init()
 {
     m_store = std::make_unique<TempStore>();
     QVERIFY(m_store->create());
-    m_state = XzivState{};
+    m_state = InstrumentReading{};
     m_lists = CustomerLists{};
 }
 

@@ -21,6 +21,12 @@
 
 namespace fluxport::app::testing {
 
+// The child widget of `window` with the object name `name`, or null.
+template <typename W> W* control(QWidget& window, const char* name)
+{
+    return window.findChild<W*>(QLatin1String(name));
+}
+
 class ScriptedFilePicker : public FilePicker
 {
 public:

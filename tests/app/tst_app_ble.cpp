@@ -27,11 +27,6 @@ using Kind = common::RecordingMessageSink::Kind;
 
 namespace {
 
-template <typename W> W* control(QWidget& window, const char* name)
-{
-    return window.findChild<W*>(QLatin1String(name));
-}
-
 struct BleWindowRig
 {
     WindowRig rig;

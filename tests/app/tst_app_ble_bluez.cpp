@@ -37,11 +37,6 @@ namespace {
 const QString kAnalyser = u"00:1E:C0:00:00:42"_s;
 const QString kSecond = u"00:1E:C0:00:00:07"_s;
 
-template <typename W> W* control(QWidget& window, const char* name)
-{
-    return window.findChild<W*>(QLatin1String(name));
-}
-
 // The window on the QtBluetooth transport (no fake in between).
 struct BluezWindow
 {

@@ -34,11 +34,6 @@ using Kind = common::RecordingMessageSink::Kind;
 
 namespace {
 
-template <typename W> W* control(QWidget& window, const char* name)
-{
-    return window.findChild<W*>(QLatin1String(name));
-}
-
 // Hands the first modal dialog of type T that comes up to `handle`, from the
 // event loop; the handler must close it. Gives up at its deadline, so a test
 // never hangs on a dialog.

@@ -29,11 +29,6 @@ using Kind = common::RecordingMessageSink::Kind;
 
 namespace {
 
-template <typename W> W* control(QWidget& window, const char* name)
-{
-    return window.findChild<W*>(QLatin1String(name));
-}
-
 QString text(QWidget& w, const char* name)
 {
     if (auto* label = control<QLabel>(w, name))

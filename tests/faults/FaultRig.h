@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -57,6 +58,14 @@ public:
     // Where the job's documents go; nothing else is written there.
     QString jobFolder() const { return m_dir.filePath(QStringLiteral("job")); }
     QString jobFile(const QString& name) const { return jobFolder() + u'/' + name; }
+
+    // Stores a user setting the jobs read, as the window's settings would.
+    void setSetting(const QString& name, const QString& value)
+    {
+        QSettings settings(m_dir.filePath(QStringLiteral("settings/VKM/FLUXPORTXML.ini")),
+                           QSettings::IniFormat);
+        settings.setValue(name, value);
+    }
 
     // Runs the console tool with `arguments` on the simulated line. A job
     // that has not ended after `deadlineMs` ends the test process: a hang is

@@ -125,7 +125,69 @@ private slots:
     void sendHangUp() { runSendCase(); }
     void sendSlowOrBad_data() { addSendRows({Fault::Late, Fault::Split, Fault::Garble}); }
     void sendSlowOrBad() { runSendCase(); }
+
+    void sendReadBack();
+    void fetchLateWakeUp();
 };
+
+// The first "R001" answered only after its wait and the drain behind it,
+// while the second is on its way: the fetch still reads every answer for
+// its own command and writes the fault-free document.
+void TestFaults::fetchLateWakeUp()
+{
+    FaultRig rig;
+    QVERIFY(writeFile(rig.jobFile(u"info.xml"_s), kTransmissionInfo));
+    sim::Instrument& instrument = rig.instrument();
+    int lines = 0;
+    QObject::connect(&instrument, &sim::Instrument::commandReceived, &instrument,
+                     [&](const QString&) {
+                         sim::Faults faults;
+                         if (++lines == 1)
+                             faults.delay = {1500, {u"R001"_s}};
+                         instrument.setFaults(faults);
+                     });
+    const JobRun r = rig.run(fetchArguments(rig));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, u"Hinweis: Keine Antwort vom Messgerät\n"_s);
+    QCOMPARE(fileBytes(rig.jobFile(u"fetch.xml"_s)), m_fetchDocument);
+    QCOMPARE(instrument.wireLog(), m_fetchWire);
+}
+
+// With the setting "SEND_READ_BACK" the console tool's send reads every
+// record back after writing; a record that comes back other than sent ends
+// the job with the record and field named, in the document and on the
+// error stream.
+void TestFaults::sendReadBack()
+{
+    for (const bool garbled : {false, true}) {
+        FaultRig rig;
+        rig.setSetting(u"SEND_READ_BACK"_s, u"1"_s);
+        QVERIFY(writeFile(rig.jobFile(u"kunden.xml"_s), kCustomerDocument));
+        if (garbled) {
+            sim::Faults faults;
+            faults.garble = {true, 5, 150, {u"R30310002"_s}};
+            rig.instrument().setFaults(faults);
+        }
+        const JobRun r = rig.run(sendArguments(rig));
+        const QStringList wire = rig.instrument().wireLog();
+        QCOMPARE(wire.mid(0, m_sendWire.size()), m_sendWire);
+        const QByteArray doc = fileBytes(rig.jobFile(u"result.xml"_s));
+        if (!garbled) {
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(doc, sendResultDocument("STATE_OK", {}));
+            QCOMPARE(wire.size(), m_sendWire.size() + 12);
+            QCOMPARE(wire.last(), u"R30340002"_s);
+            continue;
+        }
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(wire.last(), u"R30310002"_s);
+        QVERIFY2(r.err.startsWith(u"Fehler: Kontrolle nach dem Senden: Datensatz 3, Feld Kundennr "
+                                  u"weicht ab (gesendet \"K-002\", gelesen \""_s),
+                 qPrintable(r.err));
+        QVERIFY(doc.contains("<TransmissionState>STATE_ERROR</TransmissionState>"));
+        QVERIFY(doc.contains("<ErrorText>Kontrolle nach dem Senden: Datensatz 3, Feld Kundennr "));
+    }
+}
 
 void TestFaults::initTestCase()
 {

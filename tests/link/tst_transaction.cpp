@@ -1,8 +1,9 @@
-// The command transaction over a scripted line: framing and character codes,
-// the time-out and its latch, bytes left for the next transaction, the
-// drains, a line that goes away, calls made while a transaction waits, and
-// the routing to the Bluetooth LE link.
-#include "FakeBleChannel.h"
+// The command transaction of the serial link over a scripted line: framing
+// and character codes, the time-out and its latch, bytes left for the next
+// transaction, the drains, a line that goes away, calls made while a
+// transaction waits, the timers that count the wait. (The same transaction
+// over every transport: tst_transports.cpp; the routing to the Bluetooth LE
+// link: tests/link/ble/tst_ble_sim.cpp.)
 #include "ScriptedDevice.h"
 #include "common/DiagnosticLog.h"
 #include "common/MessageSink.h"
@@ -73,7 +74,6 @@ private slots:
     void nestedCallIsRefused();
     void closingWindowEndsTheWait();
     void destroyedDuringWait();
-    void bleRouting();
     void bleSelectedWithoutChannel();
 };
 
@@ -125,7 +125,11 @@ void TestTransaction::answers()
     QCOMPARE(rig.link->Answer(), answer);
     QCOMPARE(rig.link->AnswerByte(), quint8(0x0D));
     QCOMPARE(rig.sent, QStringList{command});
-    QCOMPARE(rig.log.lines(), QStringList{command});
+    // An empty answer line is noted with the time it came.
+    QCOMPARE(rig.log.lines().size(), answer.isEmpty() ? 2 : 1);
+    QCOMPARE(rig.log.lines().at(0), command);
+    if (answer.isEmpty())
+        QVERIFY(rig.log.lines().at(1).startsWith(QStringLiteral("result: ")));
     QVERIFY(rig.messages.entries().isEmpty());
     QVERIFY(!rig.link->busy());
 }
@@ -148,7 +152,8 @@ void TestTransaction::timeOutKeepsPartialAnswerAndLatches()
     QCOMPARE(rig.line().written(), QByteArray("R302\r"));
     QCOMPARE(rig.infos(), QStringList{kNoAnswer});
     QCOMPARE(rig.sent, QStringList{QStringLiteral("R302")});
-    QCOMPARE(rig.log.lines(), QStringList{QStringLiteral("R302")});
+    QCOMPARE(rig.log.lines(),
+             (QStringList{QStringLiteral("R302"), QStringLiteral("no answer: R302")}));
 
     // OpenRs232 clears it; the port stays as it was.
     rig.link->OpenRs232();
@@ -508,59 +513,6 @@ void TestTransaction::destroyedDuringWait()
     QVERIFY(!rig.link);
     QVERIFY(device.isNull());
     QVERIFY(rig.infos().isEmpty());
-}
-
-void TestTransaction::bleRouting()
-{
-    Rig rig(false);
-    FakeBleChannel ble;
-    rig.link->setBleChannel(&ble);
-    rig.link->setBleSelected(true);
-    rig.link->set_flag_nx41_modus(false);
-
-    rig.link->OpenRs232();
-    QCOMPARE(ble.calls(), (QList<FakeBleChannel::Call>{{QStringLiteral("OPENBTTDA"), true}}));
-    QVERIFY(rig.link->flag_nx41_modus());
-
-    ble.queueAnswer(QStringLiteral("NX41 2.10"));
-    rig.link->Tda(QStringLiteral("R001"));
-    QVERIFY(!rig.link->TdaError());
-    QCOMPARE(rig.link->Answer(), QStringLiteral("NX41 2.10"));
-
-    // The Bluetooth LE link hands a bare terminator back as it is.
-    ble.queueAnswer(QStringLiteral("\r"));
-    rig.link->Tda(QStringLiteral("R004"));
-    QCOMPARE(rig.link->Answer(), QStringLiteral("\r"));
-
-    // The drains are for the serial line only.
-    rig.link->ClearAnswer();
-    rig.link->Clearrs232();
-
-    ble.failNext();
-    rig.link->Tda(QStringLiteral("R302"));
-    QVERIFY(rig.link->TdaError());
-    QVERIFY(rig.link->Answer().isEmpty());
-
-    // TdaError follows bError after every transaction, latch or not.
-    ble.setError(false);
-    ble.queueAnswer(QStringLiteral("X"));
-    rig.link->Tda(QStringLiteral("R001"));
-    QVERIFY(!rig.link->TdaError());
-    QCOMPARE(rig.link->Answer(), QStringLiteral("X"));
-
-    rig.link->CloseRs232();
-
-    const QList<FakeBleChannel::Call> expected{
-        {QStringLiteral("OPENBTTDA"), true}, {QStringLiteral("R001"), false},
-        {QStringLiteral("R004"), false},     {QStringLiteral("R302"), false},
-        {QStringLiteral("R001"), false},     {QStringLiteral("CLOSEBTTDA"), true}};
-    QCOMPARE(ble.calls(), expected);
-    QCOMPARE(rig.sent, (QStringList{QStringLiteral("OPENBTTDA"), QStringLiteral("R001"),
-                                    QStringLiteral("R004"), QStringLiteral("R302"),
-                                    QStringLiteral("R001"), QStringLiteral("CLOSEBTTDA")}));
-    QVERIFY(rig.devices.requestedNames().isEmpty());
-    QVERIFY(rig.messages.entries().isEmpty());
-    QVERIFY(rig.log.lines().isEmpty());
 }
 
 void TestTransaction::bleSelectedWithoutChannel()

@@ -144,6 +144,35 @@ private slots:
         QVERIFY(!again.errorString().isEmpty());
     }
 
+    // A hang-up with a return: the device open at the hang-up stays dead, a
+    // new one on the same instrument works, memory and wire log go on.
+    void hangUpAndReturn()
+    {
+        Instrument instrument(defaultProfile());
+        Faults faults;
+        faults.hangUp = {2, 50};
+        instrument.setFaults(faults);
+        QSignalSpy restored(&instrument, &Instrument::lineRestored);
+        SimulatorDevice device(instrument);
+        QVERIFY(device.open(QIODevice::ReadWrite));
+        QSignalSpy finished(&device, &QIODevice::readChannelFinished);
+        device.write("R001\rR007\r");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kTimeoutMs);
+        QVERIFY(instrument.lineDown());
+        SimulatorDevice whileDown(instrument);
+        QVERIFY(!whileDown.open(QIODevice::ReadWrite));
+
+        QTRY_COMPARE_WITH_TIMEOUT(restored.size(), 1, kTimeoutMs);
+        QVERIFY(!instrument.lineDown());
+        QCOMPARE(device.write("R004\r"), -1);
+        SimulatorDevice again(instrument);
+        QVERIFY(again.open(QIODevice::ReadWrite));
+        again.write("R007\r");
+        QTRY_COMPARE_WITH_TIMEOUT(again.bytesAvailable(), 4, kTimeoutMs);
+        QCOMPARE(again.readAll(), QByteArray("VKM\r"));
+        QCOMPARE(instrument.wireLog(), (QStringList{u"R001"_s, u"R007"_s, u"R007"_s}));
+    }
+
     // The line drops at the command after `commands`, so whatever had to
     // come has come when readChannelFinished arrives.
     void faults_data()
@@ -176,6 +205,11 @@ private slots:
         truncateAll.truncate = {0, {}};
         QTest::newRow("truncated to nothing")
             << truncateAll << QByteArray("R001\rR007\r") << QByteArray();
+        Faults dropped;
+        dropped.drop.atCommand = 2;
+        QTest::newRow("a dropped answer: the write is kept, its OK lost")
+            << dropped << QByteArray("W3141592653\rW271828182\rR301\r")
+            << QByteArray("OK\r00000000000000000003\r");
         Faults late;
         late.delay = {50, {u"R007"_s}};
         QTest::newRow("a late answer keeps its place")

@@ -170,19 +170,56 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
     }
 
+    // An adapter pulled and plugged in again: the link goes away with the
+    // line and comes back pointing at a new device, on the same instrument.
+    void hangUpAndReturn()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString link = dir.filePath(u"instrument"_s);
+        QProcess process;
+        const QString device = start(process, {u"--link"_s, link, u"--hang-up-after"_s, u"2"_s,
+                                               u"--hang-up-return"_s, u"300"_s});
+        QVERIFY2(device.startsWith(u"/dev/"_s), process.readAllStandardError().constData());
+        {
+            Line line(link);
+            QVERIFY(line.isOpen());
+            QVERIFY(line.send("R001\r"));
+            QCOMPARE(line.answer(kTimeoutMs), QByteArray("NX41\r"));
+            QVERIFY(line.send("R004\r"));
+            bool hungUp = false;
+            QCOMPARE(line.answer(kTimeoutMs, &hungUp), QByteArray());
+            QVERIFY(hungUp);
+        }
+        // Gone first (the pause is long enough to see it), then back.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo(link).isSymLink(), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).exists(), kTimeoutMs);
+        Line again(link);
+        QVERIFY(again.isOpen());
+        QVERIFY(again.send("R004\r"));
+        QCOMPARE(again.answer(kTimeoutMs), QByteArray("2021030042\r"));
+
+        process.terminate();
+        QVERIFY(process.waitForFinished(kTimeoutMs));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QVERIFY(process.readAllStandardError().contains("the line is back on /dev/"));
+    }
+
     // Every fault switch of the command line lands in the instrument's faults.
     void optionsGiveFaultsAndCodes()
     {
         SimOptions options;
         QString error;
         QVERIFY2(
-            parseSimOptions({u"fluxport-sim"_s,  u"--legacy"_s,  u"--baud"_s,          u"9600"_s,
-                             u"--silent-on"_s,   u"R305"_s,      u"--silent-on"_s,     u"R212"_s,
-                             u"--silent-from"_s, u"40"_s,        u"--delay"_s,         u"700"_s,
-                             u"--split"_s,       u"10:50"_s,     u"--split-on"_s,      u"R302"_s,
-                             u"--garble"_s,      u"5:2"_s,       u"--truncate"_s,      u"3"_s,
-                             u"--truncate-on"_s, u"R001"_s,      u"--hang-up-after"_s, u"9"_s,
-                             u"--unlock-code"_s, u"0123456789"_s},
+            parseSimOptions({u"fluxport-sim"_s,     u"--legacy"_s,  u"--baud"_s,          u"9600"_s,
+                             u"--silent-on"_s,      u"R305"_s,      u"--silent-on"_s,     u"R212"_s,
+                             u"--silent-from"_s,    u"40"_s,        u"--delay"_s,         u"700"_s,
+                             u"--split"_s,          u"10:50"_s,     u"--split-on"_s,      u"R302"_s,
+                             u"--garble"_s,         u"5:2"_s,       u"--truncate"_s,      u"3"_s,
+                             u"--truncate-on"_s,    u"R001"_s,      u"--hang-up-after"_s, u"9"_s,
+                             u"--hang-up-return"_s, u"1500"_s,      u"--drop-answer"_s,   u"4"_s,
+                             u"--unlock-code"_s,    u"0123456789"_s},
                             &options, &error),
             qPrintable(error));
         QCOMPARE(options.baud, 9600);
@@ -197,7 +234,8 @@ private slots:
         expected.split = {10, 50, {u"R302"_s}};
         expected.garble = {true, 5, 2, {}};
         expected.truncate = {3, {u"R001"_s}};
-        expected.hangUp = {9};
+        expected.hangUp = {9, 1500};
+        expected.drop = {4};
         QVERIFY(profile->faults == expected);
     }
 
@@ -209,6 +247,7 @@ private slots:
             << QStringList{u"--legacy"_s, u"--profile-name"_s, u"default"_s};
         QTest::newRow("short unlock code") << QStringList{u"--unlock-code"_s, u"123"_s};
         QTest::newRow("split without pause") << QStringList{u"--split"_s, u"10"_s};
+        QTest::newRow("return without hang-up") << QStringList{u"--hang-up-return"_s, u"100"_s};
         QTest::newRow("missing profile file")
             << QStringList{u"--profile"_s, u"/nonexistent/profile.json"_s};
     }

@@ -2,7 +2,7 @@
 // Scratch tables filled by hand in a temporary store folder, the document
 // they are exported into, and the written file's bytes.
 
-#include "acquisition/XzivState.h"
+#include "acquisition/InstrumentReading.h"
 #include "acquisition/store/ScratchTables.h"
 #include "common/MessageSink.h"
 #include "zivexport/CustomerExport.h"
@@ -188,7 +188,7 @@ public:
 
     QTemporaryDir m_dir;
     acquisition::store::ScratchTables tables;
-    acquisition::XzivState state;
+    acquisition::InstrumentReading state;
     common::RecordingMessageSink messages;
     XmlToolkit xml{messages};
     ZivBuilder builder{xml, [] { return QStringLiteral("01.01.2024_00:00:00:00"); }};

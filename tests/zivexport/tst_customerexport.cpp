@@ -127,9 +127,9 @@ void TestCustomerExport::customersWithFireplacesAndFuels()
                  .brennstoffId = QStringLiteral("1")});
 
     f.runExport();
-    QCOMPARE(f.state.used_customer, 2);
-    QCOMPARE(f.state.used_fireplaces, 4);
-    QCOMPARE(f.state.used_tester, 0);
+    QCOMPARE(f.exporter.counts().customers, 2);
+    QCOMPARE(f.exporter.counts().fireplaces, 4);
+    QCOMPARE(f.exporter.counts().testers, 0);
     QVERIFY(
         sameBytes(f.written(), readBytes(expectedPath(QStringLiteral("export/customers.xml")))));
 }
@@ -137,7 +137,7 @@ void TestCustomerExport::customersWithFireplacesAndFuels()
 void TestCustomerExport::measurementsWithoutCustomer()
 {
     ExportFixture f;
-    f.state.xziv_instr.InstrumentID = QStringLiteral("ZIV0815");
+    f.state.identity.InstrumentID = QStringLiteral("ZIV0815");
     f.addKunde({.kid = 0, .nr = QStringLiteral("4001"), .name = QStringLiteral("Berg")});
     f.addAnlage({.kid = 0,
                  .aid = 0,
@@ -162,9 +162,9 @@ void TestCustomerExport::measurementsWithoutCustomer()
                   {QStringLiteral("P 2"), QStringLiteral("1,5"), 1}});
 
     f.runExport();
-    QCOMPARE(f.state.used_customer, 2);
-    QCOMPARE(f.state.used_fireplaces, 2);
-    QCOMPARE(f.state.used_tester, 1);
+    QCOMPARE(f.exporter.counts().customers, 2);
+    QCOMPARE(f.exporter.counts().fireplaces, 2);
+    QCOMPARE(f.exporter.counts().testers, 1);
     QVERIFY(sameBytes(f.written(),
                       readBytes(expectedPath(QStringLiteral("export/without_customer.xml")))));
 }
@@ -179,8 +179,8 @@ void TestCustomerExport::noMeasurementsWithoutCustomerNoExtraCustomer()
                  .anlagennr = QStringLiteral("01")});
     f.addMessung(2, at(2024, 6, 1, 9, 0), QStringLiteral("5001"), QStringLiteral("01"), tg("1,0"));
     f.runExport();
-    QCOMPARE(f.state.used_customer, 1);
-    QCOMPARE(f.state.used_fireplaces, 1);
+    QCOMPARE(f.exporter.counts().customers, 1);
+    QCOMPARE(f.exporter.counts().fireplaces, 1);
     const QList<XmlElement*> customers = childrenNamed(f.root(), QStringLiteral("Customer"));
     QCOMPARE(customers.size(), 1);
     QCOMPARE(customers.first()->attribute(QStringLiteral("CustomerId")), QStringLiteral("5001"));
@@ -202,7 +202,7 @@ void TestCustomerExport::everyTesterOfTheNumberIsWritten()
     f.addMessung(20, at(2024, 6, 1, 9, 5), QStringLiteral("6001"), QStringLiteral("01"), {},
                  QStringLiteral("4"));
     f.runExport();
-    QCOMPARE(f.state.used_tester, 2);
+    QCOMPARE(f.exporter.counts().testers, 2);
     const XmlElement* fireplace =
         f.root()->firstChild(QStringLiteral("Customer"))->firstChild(QStringLiteral("Fireplace"));
     QVERIFY(fireplace);
@@ -235,8 +235,8 @@ void TestCustomerExport::shutdownWritesNothing()
     f.addMessung(2, at(2024, 6, 1, 9, 0), kNone, kNone, tg("1,0"));
     f.cancel.request();
     f.runExport();
-    QCOMPARE(f.state.used_customer, 0);
-    QCOMPARE(f.state.used_fireplaces, 0);
+    QCOMPARE(f.exporter.counts().customers, 0);
+    QCOMPARE(f.exporter.counts().fireplaces, 0);
     QCOMPARE(childNames(f.root()),
              (QStringList{QStringLiteral("Version"), QStringLiteral("Instrument")}));
 }

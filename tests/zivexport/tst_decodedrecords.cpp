@@ -44,7 +44,7 @@ QStringList elementLines(const QByteArray& document, const QString& tag)
 QByteArray exportedDocument(Instrument& in, const QString& record)
 {
     ExportFixture f;
-    f.state.xziv_instr.InstrumentID = QStringLiteral("DE-ZIV-0001");
+    f.state.identity.InstrumentID = QStringLiteral("DE-ZIV-0001");
     MeasurementStoreSink sink(f.tables);
     if (!in.decode(record, sink))
         return {};

@@ -23,7 +23,7 @@ Wert w(const char16_t* name, const char16_t* value, qint32 dez = 0)
 void addCustomer(ExportFixture& f, const QString& nr, const QString& name, const QString& strasse,
                  const QString& plz, const QString& ort, const QStringList& places)
 {
-    f.state.xziv_instr.InstrumentID = QStringLiteral("ZIV0815");
+    f.state.identity.InstrumentID = QStringLiteral("ZIV0815");
     f.state.br[1] =
         tfuel{QStringLiteral("Erdgas E"), QStringLiteral("11,9"), QStringLiteral("0,37"),
               QStringLiteral("0,009"),    QStringLiteral("3,0"),  QStringLiteral("8,4"),
@@ -127,9 +127,9 @@ void TestMeasurementExport::everyRecordKind()
         {w(u"T-G44", u"150,0", 1), w(u"CO_044", u"5"), w(u"Zug44", u"5"), w(u"ZUG44", u"-5,0", 1)});
 
     f.runExport();
-    QCOMPARE(f.state.used_customer, 1);
-    QCOMPARE(f.state.used_fireplaces, 1);
-    QCOMPARE(f.state.used_tester, 1);
+    QCOMPARE(f.exporter.counts().customers, 1);
+    QCOMPARE(f.exporter.counts().fireplaces, 1);
+    QCOMPARE(f.exporter.counts().testers, 1);
     QVERIFY(
         sameBytes(f.written(), readBytes(expectedPath(QStringLiteral("export/measurements.xml")))));
 }

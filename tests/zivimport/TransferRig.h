@@ -4,7 +4,6 @@
 // store lives in a temporary folder, boxes and status texts are recorded,
 // and result documents get a fixed generated identifier.
 
-#include "acquisition/XzivState.h"
 #include "acquisition/store/ScratchTables.h"
 #include "common/DiagnosticLog.h"
 #include "common/InstrumentCodes.h"
@@ -16,6 +15,7 @@
 #include "simulator/SimulatorDevice.h"
 #include "zivexport/document/XmlToolkit.h"
 #include "zivexport/document/ZivBuilder.h"
+#include "zivexport/document/ZivFileRecords.h"
 #include "zivimport/CustomerTransfer.h"
 #include "zivimport/reader/ZivReader.h"
 
@@ -103,14 +103,14 @@ struct TransferRig
     common::DiagnosticLog log;
     link::InstrumentLink link{messages, log};
     acquisition::store::ScratchTables tables;
-    acquisition::XzivState state;
+    zivexport::TZIVFRomfile document;
     ZivReader reader{messages};
     zivexport::XmlToolkit xml{messages};
     zivexport::ZivBuilder builder{xml, [] { return kGuid; }};
     RecordingStatus status;
     common::InstrumentCodes codes;
     common::CancelRequest cancel;
-    CustomerTransfer transfer{link, tables, state, reader, builder, status, codes, cancel};
+    CustomerTransfer transfer{link, tables, document, reader, builder, status, codes, cancel};
 };
 
 // A transmission result as the office software receives it: ISO-8859-1,

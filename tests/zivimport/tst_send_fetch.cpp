@@ -5,7 +5,6 @@
 // number and name).
 
 #include "TransferRig.h"
-#include "acquisition/FetchExport.h"
 #include "acquisition/FetchSequence.h"
 #include "support/FieldNamed.h"
 #include "support/TestMain.h"
@@ -46,13 +45,6 @@ const QByteArray kDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
   </Customer>
 </PcToInstrument>
 )";
-
-// The export is not under test here.
-struct NoExport : acquisition::FetchExport
-{
-    void xziv_write_customer() override {}
-    void xziv_add_measure_without_customers() override {}
-};
 
 QStringList rows(acquisition::store::Table& table, const QStringList& columns)
 {
@@ -125,13 +117,13 @@ void TestSendFetch::fetchGivesBackWhatWasSent()
     QVERIFY(rig.writeFile(u"send.xml"_s, kDocument));
     QVERIFY(rig.send(u"send.xml"_s).succeeded());
 
-    NoExport noExport;
-    acquisition::FetchSequence fetch(rig.link, rig.tables, rig.state, rig.builder, rig.reader,
-                                     noExport, rig.status, rig.log, rig.codes, rig.cancel);
+    // The fetch alone: no document is made here.
+    acquisition::FetchSequence fetch(rig.link, rig.tables, rig.status, rig.codes, rig.cancel);
     QVERIFY(QDir(rig.dir.path()).mkpath(u"fetch"_s));
-    QString error;
-    QVERIFY(fetch.xziv_make(rig.path(u"fetch"_s), QString(), error, false));
-    QCOMPARE(error, QString());
+    rig.link.OpenRs232();
+    QVERIFY(!rig.link.TdaError());
+    fetch.begin();
+    QVERIFY(fetch.read(rig.path(u"fetch"_s), false).has_value());
 
     QVERIFY(sameLines(rows(rig.tables.TableKunden, kKundenColumns), kunden));
     QVERIFY(sameLines(rows(rig.tables.TableAnlagen, kAnlagenColumns), anlagen));

@@ -191,7 +191,7 @@ void TestTransfer::fourAnswerForm()
     QVERIFY(r.documentWritten);
     QVERIFY(r.succeeded());
     QCOMPARE(r.errorText, QString());
-    QVERIFY(rig.state.bs_plus);
+    QVERIFY(rig.transfer.bs_plus());
     QVERIFY(sameBytes(rig.readFile(u"result.xml"_s), okResultOfTwoCustomers()));
     QCOMPARE(rig.status.texts,
              (QStringList{u"Lese aus Datei."_s, u"Sende Daten zum Geraet."_s,
@@ -215,7 +215,7 @@ void TestTransfer::shortForm()
 
     QVERIFY(sameLines(rig.instrument->wireLog(), kLegacyOpening + commands(shortRecords())));
     QVERIFY(r.succeeded());
-    QVERIFY(!rig.state.bs_plus);
+    QVERIFY(!rig.transfer.bs_plus());
     QVERIFY(sameBytes(rig.readFile(u"result.xml"_s), okResultOfTwoCustomers()));
     QCOMPARE(rig.status.texts,
              (QStringList{u"Lese aus Datei."_s, u"Sende Daten zum Geraet."_s, u"Fertig."_s}));
@@ -381,7 +381,7 @@ void TestTransfer::readBackGivesWhatWasSent()
     QVERIFY(!rig.link.TdaError());
     QCOMPARE(rig.link.Answer().mid(5, 5), u"00004"_s);
 
-    if (!rig.state.bs_plus) {
+    if (!rig.transfer.bs_plus()) {
         const QStringList sent = shortRecords();
         for (int i = 0; i < 4; ++i) {
             rig.link.Tda(u"R303"_s + QString::number(i).rightJustified(5, u'0'));

@@ -109,6 +109,7 @@ private slots:
     void lineCannotBeOpenedWithoutTransmissionId();
     void silentAtTheUnlock_data();
     void silentAtTheUnlock();
+    void silentAtTheServiceCommand();
     void silentMidTransfer_data();
     void silentMidTransfer();
     void lineDropsMidTransfer();
@@ -178,8 +179,8 @@ void TestTransferFailures::missingDocument()
 {
     TransferRig rig(sim::defaultProfile(), link::Protocol::nx41);
     // What an earlier send read must not show up in this job's result.
-    rig.state.f.transmissionID = u"TX-OLD"_s;
-    rig.state.f.geraet.Manufacturer = u"Alt"_s;
+    rig.document.transmissionID = u"TX-OLD"_s;
+    rig.document.geraet.Manufacturer = u"Alt"_s;
 
     const TransferResult r = rig.send(u"absent.xml"_s);
 
@@ -252,9 +253,9 @@ void TestTransferFailures::lineCannotBeOpened()
     rig.refuseOpen = true;
     // The document an earlier job read does not show: this job's document
     // has been read before the line is opened.
-    rig.state.f.transmissionID = u"TX-OLD"_s;
-    rig.state.f.geraet.Manufacturer = u"Alt"_s;
-    rig.state.f.geraet.Typ = u"NX43"_s;
+    rig.document.transmissionID = u"TX-OLD"_s;
+    rig.document.geraet.Manufacturer = u"Alt"_s;
+    rig.document.geraet.Typ = u"NX43"_s;
     QVERIFY(rig.writeFile(u"send.xml"_s, kDocument));
 
     const TransferResult r = rig.send(u"send.xml"_s);
@@ -321,6 +322,30 @@ void TestTransferFailures::silentAtTheUnlock()
     QVERIFY(sameBytes(rig.readFile(u"result.xml"_s), commError3Result()));
     QCOMPARE(rig.messages.texts(Kind::Info), QStringList{kNoAnswer});
     QVERIFY(!rig.link.Rs232().ComOpen);
+}
+
+// An older instrument that never saw the service-mode command refuses the
+// unlock, the erase and every record, each with an answer: the send must not
+// go on to report them written.
+void TestTransferFailures::silentAtTheServiceCommand()
+{
+    TransferRig rig(sim::legacyProfile(), link::Protocol::legacy);
+    sim::Faults faults;
+    faults.silent.on = QStringList{u"SERVICE417"_s};
+    rig.instrument->setFaults(faults);
+    const int customersBefore = rig.instrument->memory().customerCount();
+    const int measurementsBefore = rig.instrument->memory().measurementCount();
+    QVERIFY(rig.writeFile(u"send.xml"_s, kDocument));
+
+    const TransferResult r = rig.send(u"send.xml"_s);
+
+    QVERIFY(!r.stateOk);
+    QCOMPARE(r.errorText, kCommError3);
+    QVERIFY(sameLines(rig.instrument->wireLog(), QStringList{u"R001"_s, u"SERVICE417"_s}));
+    QCOMPARE(rig.instrument->memory().customerCount(), customersBefore);
+    QCOMPARE(rig.instrument->memory().measurementCount(), measurementsBefore);
+    QVERIFY(sameBytes(rig.readFile(u"result.xml"_s), commError3Result()));
+    QCOMPARE(rig.messages.texts(Kind::Info), QStringList{kNoAnswer});
 }
 
 void TestTransferFailures::silentMidTransfer_data()
@@ -431,7 +456,7 @@ void TestTransferFailures::closingDuringTheTransfer()
 void TestTransferFailures::storeFailure()
 {
     TransferRig rig(sim::defaultProfile(), link::Protocol::nx41);
-    rig.state.f.transmissionID = u"TX-OLD"_s;
+    rig.document.transmissionID = u"TX-OLD"_s;
     QVERIFY(rig.writeFile(u"send.xml"_s, kDocument));
     QVERIFY(QDir(rig.path(u"store"_s)).removeRecursively());
 

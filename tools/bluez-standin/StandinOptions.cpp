@@ -50,7 +50,7 @@ bool parseStandinOptions(const QStringList& arguments, StandinOptions* options, 
             *error = QStringLiteral("unknown option or missing value: ") + option;
             return false;
         }
-        const QString value = arguments.at(++i);
+        const QString& value = arguments.at(++i);
         if (option == QLatin1String("--device")) {
             const QStringList parts = value.split(u',');
             if (parts.size() < 2 || parts.size() > 4 || parts.at(0).isEmpty() ||

@@ -12,6 +12,7 @@
 //   hang-up (the line drops, the command is neither carried out nor answered)
 //   -> silent (neither carried out nor answered)
 //   -> the command is carried out, the answer made
+//   -> dropped answer (carried out, the answer lost)
 //   -> garble -> truncate -> delay -> split into pieces -> baud pacing.
 
 #include <QByteArray>
@@ -79,13 +80,27 @@ struct TruncateFault
 
 // The line drops when the `afterCommand`-th command line arrives: that line
 // is logged but neither carried out nor answered, answers still queued are
-// sent first, then the line goes down for good (SimulatorDevice signals
-// readChannelFinished, the pty master is closed). 0: off.
+// sent first, then the line goes down (SimulatorDevice signals
+// readChannelFinished, the pty master is closed). With `returnAfterMs` 0 it
+// stays down for good; otherwise the same instrument, memory and all, is back
+// that many milliseconds later as an unplugged adapter plugged in again: a
+// new device can be opened on it (fluxport-sim makes a new pty and points
+// its link there), the device open at the hang-up stays dead. 0: off.
 struct HangUpFault
 {
     int afterCommand = 0;
+    int returnAfterMs = 0;
     bool active() const { return afterCommand > 0; }
     bool operator==(const HangUpFault&) const = default;
+};
+
+// The answer to the `atCommand`-th command line is lost on the way: the
+// command is carried out (a write is kept), nothing comes back. 0: off.
+struct DropFault
+{
+    int atCommand = 0;
+    bool active() const { return atCommand > 0; }
+    bool operator==(const DropFault&) const = default;
 };
 
 struct Faults
@@ -96,6 +111,7 @@ struct Faults
     GarbleFault garble;
     TruncateFault truncate;
     HangUpFault hangUp;
+    DropFault drop;
     bool operator==(const Faults&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "simulator/Instrument.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace fluxport::sim {
@@ -19,7 +21,11 @@ Instrument::Instrument(const Profile& profile, QObject* parent)
     connect(&m_output, &LineOutput::bytesOut, this,
             [this](const QByteArray& bytes) { m_totals.bytesOut += bytes.size(); });
     connect(&m_output, &LineOutput::bytesOut, this, &Instrument::bytesOut);
-    connect(&m_output, &LineOutput::hungUp, this, &Instrument::lineDropped);
+    connect(&m_output, &LineOutput::hungUp, this, [this] {
+        emit lineDropped();
+        if (m_faults.hangUp.returnAfterMs > 0)
+            QTimer::singleShot(m_faults.hangUp.returnAfterMs, this, &Instrument::restoreLine);
+    });
 }
 
 Instrument::~Instrument() = default;
@@ -28,6 +34,14 @@ void Instrument::setFaults(const Faults& faults)
 {
     m_faults = faults;
     m_random.seed(faults.garble.seed);
+}
+
+void Instrument::restoreLine()
+{
+    m_output.bringUp();
+    m_hangingUp = false;
+    m_pending.clear();
+    emit lineRestored();
 }
 
 void Instrument::receive(QByteArrayView bytes)
@@ -74,7 +88,7 @@ void Instrument::processLine(const QString& line, qint64 receivedNs)
         return;
 
     const std::optional<QByteArray> answer = m_handler.handle(line);
-    if (!answer)
+    if (!answer || (m_faults.drop.active() && m_totals.commands == m_faults.drop.atCommand))
         return;
     QByteArray bytes = *answer + kCr;
     if (m_faults.garble.active() && faultApplies(m_faults.garble.on, line))

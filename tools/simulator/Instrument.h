@@ -60,7 +60,8 @@ public:
 
     // Bytes the PC sent.
     void receive(QByteArrayView bytes);
-    // True once the line has hung up (for good).
+    // True while the line is down after a hang-up (for good, or until the
+    // hang-up fault's return).
     bool lineDown() const { return m_output.down(); }
     // Every command line received, exactly, in order (kept unless switched
     // off; a long-running server logs through commandReceived instead).
@@ -90,12 +91,15 @@ signals:
     void commandReceived(const QString& line);
     // Answer bytes leave the instrument now.
     void bytesOut(const QByteArray& bytes);
-    // The line hung up; nothing more is received or sent.
+    // The line hung up; nothing more is received or sent until lineRestored.
     void lineDropped();
+    // The line is back after a hang-up with a return.
+    void lineRestored();
 
 private:
     // `receivedNs`: when the line's last byte arrived, on the output's clock.
     void processLine(const QString& line, qint64 receivedNs);
+    void restoreLine();
 
     Profile m_profile;
     InstrumentMemory m_memory;

@@ -37,6 +37,13 @@ void LineOutput::hangUpWhenSent()
     enqueue({{}, 0, true, 0});
 }
 
+void LineOutput::bringUp()
+{
+    m_queue.clear();
+    m_headStarted = false;
+    m_down = false;
+}
+
 void LineOutput::enqueue(Segment segment)
 {
     if (m_down)

@@ -44,6 +44,8 @@ public:
     void hangUpWhenSent();
     // True once the hang-up happened; nothing is sent any more.
     bool down() const { return m_down; }
+    // The line is up again after a hang-up, with nothing queued.
+    void bringUp();
 
 signals:
     void bytesOut(const QByteArray& bytes);

@@ -454,7 +454,8 @@ QString readCode(Reader& r, const QJsonObject& o, const char16_t* k, int digits,
 
 Faults readFaults(Reader& r, const QJsonObject& o, const QString& path)
 {
-    r.allowOnly(o, {u"silent", u"delay", u"split", u"garble", u"truncate", u"hangUp"}, path);
+    r.allowOnly(
+        o, {u"silent", u"delay", u"split", u"garble", u"truncate", u"hangUp", u"dropAnswer"}, path);
     Faults f;
     auto sub = [&](const char16_t* k, std::initializer_list<const char16_t*> keys) {
         const QJsonObject s = r.object(o.value(key(k)), path + u'.' + key(k));
@@ -490,8 +491,13 @@ Faults readFaults(Reader& r, const QJsonObject& o, const QString& path)
     }
     if (o.contains(key(u"hangUp"))) {
         const QString p = path + u".hangUp";
-        const QJsonObject s = sub(u"hangUp", {u"afterCommand"});
-        f.hangUp = {r.integer(s, u"afterCommand", p, 0)};
+        const QJsonObject s = sub(u"hangUp", {u"afterCommand", u"returnAfterMs"});
+        f.hangUp = {r.integer(s, u"afterCommand", p, 0), r.integer(s, u"returnAfterMs", p, 0)};
+    }
+    if (o.contains(key(u"dropAnswer"))) {
+        const QString p = path + u".dropAnswer";
+        const QJsonObject s = sub(u"dropAnswer", {u"atCommand"});
+        f.drop = {r.integer(s, u"atCommand", p, 0)};
     }
     return f;
 }
@@ -526,8 +532,14 @@ QJsonObject faultsToJson(const Faults& f)
     if (f.truncate.active())
         o.insert(key(u"truncate"), QJsonObject{{key(u"keepBytes"), f.truncate.keepBytes},
                                                {key(u"on"), textArray(f.truncate.on)}});
-    if (f.hangUp.active())
-        o.insert(key(u"hangUp"), QJsonObject{{key(u"afterCommand"), f.hangUp.afterCommand}});
+    if (f.hangUp.active()) {
+        QJsonObject h{{key(u"afterCommand"), f.hangUp.afterCommand}};
+        if (f.hangUp.returnAfterMs > 0)
+            h.insert(key(u"returnAfterMs"), f.hangUp.returnAfterMs);
+        o.insert(key(u"hangUp"), h);
+    }
+    if (f.drop.active())
+        o.insert(key(u"dropAnswer"), QJsonObject{{key(u"atCommand"), f.drop.atCommand}});
     return o;
 }
 

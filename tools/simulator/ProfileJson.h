@@ -35,7 +35,8 @@
 //                "split": {"pieceBytes": n, "pauseMs": n, "on": [...]},
 //                "garble": {"seed": n, "bytes": n, "on": [...]},
 //                "truncate": {"keepBytes": n, "on": [...]},
-//                "hangUp": {"afterCommand": n}} }
+//                "hangUp": {"afterCommand": n, "returnAfterMs": ms},
+//                "dropAnswer": {"atCommand": n}} }
 
 #include "simulator/Profile.h"
 

@@ -33,6 +33,28 @@ PtyServer::~PtyServer()
 
 bool PtyServer::start(QString* error)
 {
+    if (!openPty(error))
+        return false;
+    connect(&m_instrument, &Instrument::bytesOut, this, &PtyServer::writeToPc);
+    connect(&m_instrument, &Instrument::lineDropped, this, [this] {
+        closePty();
+        emit lineClosed();
+    });
+    connect(&m_instrument, &Instrument::lineRestored, this, &PtyServer::reopen);
+    return true;
+}
+
+void PtyServer::reopen()
+{
+    QString error;
+    m_path.clear();
+    if (!openPty(&error))
+        m_path.clear();
+    emit lineReopened(m_path, error);
+}
+
+bool PtyServer::openPty(QString* error)
+{
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (m_master < 0) {
         *error = systemError("posix_openpt");
@@ -84,11 +106,6 @@ bool PtyServer::start(QString* error)
     m_writable = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Write);
     m_writable->setEnabled(false);
     connect(m_writable.get(), &QSocketNotifier::activated, this, &PtyServer::flush);
-    connect(&m_instrument, &Instrument::bytesOut, this, &PtyServer::writeToPc);
-    connect(&m_instrument, &Instrument::lineDropped, this, [this] {
-        closePty();
-        emit lineClosed();
-    });
     return true;
 }
 

@@ -5,7 +5,9 @@
 // so the PC may open and close it as often as it likes.
 //
 // When the instrument hangs up, the pty is closed: the PC's open device sees
-// a hang-up (read errors / end of file), and the path goes away.
+// a hang-up (read errors / end of file), and the path goes away. When the
+// line comes back (a hang-up with a return), a new pty is made, usually
+// under another path: lineReopened tells it.
 
 #include <QByteArray>
 #include <QObject>
@@ -34,8 +36,13 @@ public:
 signals:
     // The instrument hung up and the pty is closed.
     void lineClosed();
+    // The line is back on a new pty at `devicePath` (empty: it could not be
+    // made, with the reason in `error`).
+    void lineReopened(const QString& devicePath, const QString& error);
 
 private:
+    bool openPty(QString* error);
+    void reopen();
     void readFromPc();
     void writeToPc(const QByteArray& bytes);
     void flush();

@@ -40,6 +40,8 @@ constexpr OptionSpec kOptions[] = {
     {u"truncate", u"KEEP", u"Send only the first KEEP bytes of each answer."},
     {u"truncate-on", u"PREFIX", u"Only answers to commands starting with PREFIX are cut."},
     {u"hang-up-after", u"N", u"Hang up the line at the Nth command line."},
+    {u"hang-up-return", u"MS", u"The line comes back MS milliseconds after the hang-up."},
+    {u"drop-answer", u"N", u"Lose the answer to the Nth command line."},
     {u"print-profile", nullptr, u"Print the profile as JSON and exit."},
 };
 
@@ -203,11 +205,21 @@ bool parseSimOptions(const QStringList& arguments, SimOptions* options, QString*
             return false;
         o.truncate = truncate;
     }
+    if (onWithout(u"hang-up-return", u"hang-up-after"))
+        return fail(QStringLiteral("--hang-up-return needs --hang-up-after"));
     if (isSet(u"hang-up-after")) {
         HangUpFault hangUp;
         if (!numberOf(u"hang-up-after", 1, &hangUp.afterCommand))
             return false;
+        if (isSet(u"hang-up-return") && !numberOf(u"hang-up-return", 1, &hangUp.returnAfterMs))
+            return false;
         o.hangUp = hangUp;
+    }
+    if (isSet(u"drop-answer")) {
+        DropFault drop;
+        if (!numberOf(u"drop-answer", 1, &drop.atCommand))
+            return false;
+        o.drop = drop;
     }
     *options = o;
     return true;
@@ -242,6 +254,8 @@ std::optional<Profile> profileForOptions(const SimOptions& options, QString* err
         f.truncate = *options.truncate;
     if (options.hangUp)
         f.hangUp = *options.hangUp;
+    if (options.drop)
+        f.drop = *options.drop;
     return profile;
 }
 

@@ -20,6 +20,9 @@
 //                             restrict that fault to commands starting with
 //                             PREFIX (repeatable)
 //   --hang-up-after N         the line drops at the Nth command line
+//   --hang-up-return MS       ... and comes back MS milliseconds later (a new
+//                             pty; the link is removed meanwhile, then points to it)
+//   --drop-answer N           the answer to the Nth command line is lost
 //   --print-profile           print the profile (after the options) as JSON and exit
 //   --help, -h
 //   --version, -V
@@ -49,6 +52,7 @@ struct SimOptions
     std::optional<GarbleFault> garble;
     std::optional<TruncateFault> truncate;
     std::optional<HangUpFault> hangUp;
+    std::optional<DropFault> drop;
     bool printProfile = false;
     bool help = false;
     bool version = false;

@@ -140,8 +140,24 @@ int main(int argc, char** argv)
         printError(error);
         return 1;
     }
-    QObject::connect(&server, &PtyServer::lineClosed,
-                     [] { std::fputs("fluxport-sim: the line hung up\n", stderr); });
+    const bool lineReturns = instrument.faults().hangUp.returnAfterMs > 0;
+    QObject::connect(&server, &PtyServer::lineClosed, [&] {
+        std::fputs("fluxport-sim: the line hung up\n", stderr);
+        // The adapter is gone until it comes back: so is its name.
+        if (lineReturns && !options.linkPath.isEmpty())
+            removeLink(options.linkPath, server.devicePath());
+    });
+    QObject::connect(
+        &server, &PtyServer::lineReopened, [&](const QString& device, const QString& problem) {
+            if (device.isEmpty()) {
+                printError(QStringLiteral("the line could not come back: %1").arg(problem));
+                return;
+            }
+            if (!options.linkPath.isEmpty())
+                makeLink(options.linkPath, device);
+            std::fprintf(stderr, "fluxport-sim: the line is back on %s\n",
+                         device.toLocal8Bit().constData());
+        });
 
     // The link first: whoever reads the first line may use the link at once.
     if (!options.linkPath.isEmpty() && !makeLink(options.linkPath, server.devicePath()))

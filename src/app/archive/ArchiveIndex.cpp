@@ -12,7 +12,7 @@ namespace {
 
 // Changed when the tables change: an older index is dropped and rebuilt
 // from the documents.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 const QString kFetchColumns = QStringLiteral(
     "f.id, f.file, f.serial, f.type, f.fetched_at, f.state, f.error_text, f.customers, "
@@ -64,7 +64,8 @@ void ArchiveIndex::open(const QString& path)
             s.reset();
         }
         if (version != kSchemaVersion) {
-            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS measurements; "
+            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS names; "
+                                     "DROP TABLE IF EXISTS measurements; "
                                      "DROP TABLE IF EXISTS fireplaces; "
                                      "DROP TABLE IF EXISTS customers; "
                                      "DROP TABLE IF EXISTS fetches;"),
@@ -85,12 +86,18 @@ void ArchiveIndex::open(const QString& path)
                       "REFERENCES fetches(id) ON DELETE CASCADE, customer_id TEXT, fireplace "
                       "TEXT, kind TEXT, date TEXT, time TEXT);"
                       "CREATE INDEX IF NOT EXISTS fetches_serial ON fetches(serial);"
-                      "CREATE INDEX IF NOT EXISTS customers_fetch ON customers(fetch_id);"
+                      "CREATE TABLE IF NOT EXISTS names(customer_id TEXT NOT NULL, name TEXT NOT "
+                      "NULL, UNIQUE(customer_id, name));"
+                      "CREATE INDEX IF NOT EXISTS customers_fetch ON customers(fetch_id, "
+                      "customer_id);"
                       "CREATE INDEX IF NOT EXISTS customers_id ON customers(customer_id);"
                       "CREATE INDEX IF NOT EXISTS fireplaces_fetch ON fireplaces(fetch_id);"
-                      "CREATE INDEX IF NOT EXISTS measurements_fetch ON "
-                      "measurements(fetch_id, customer_id);"
-                      "CREATE INDEX IF NOT EXISTS measurements_date ON measurements(date);") +
+                      "CREATE INDEX IF NOT EXISTS measurements_customer ON "
+                      "measurements(fetch_id, customer_id, date);"
+                      "CREATE INDEX IF NOT EXISTS measurements_fireplace ON "
+                      "measurements(fetch_id, fireplace, date);"
+                      "CREATE INDEX IF NOT EXISTS measurements_date ON measurements(fetch_id, "
+                      "date);") +
                       QStringLiteral("PRAGMA user_version = %1;").arg(kSchemaVersion),
                   what);
     } catch (...) {
@@ -147,6 +154,17 @@ qint64 ArchiveIndex::add(const ArchivedFetch& fetch, const FetchSummary& summary
             }
         }
         {
+            SqliteStatement s(m_db,
+                              QStringLiteral("INSERT OR IGNORE INTO names(customer_id, name) "
+                                             "VALUES(?, ?)"),
+                              what);
+            for (const SummaryCustomer& c : summary.customers) {
+                s.bind(1, QVariant(c.id));
+                s.bind(2, QVariant(c.name));
+                s.run(what);
+            }
+        }
+        {
             SqliteStatement s(
                 m_db,
                 QStringLiteral(
@@ -189,6 +207,10 @@ void ArchiveIndex::remove(qint64 id)
     SqliteStatement s(m_db, QStringLiteral("DELETE FROM fetches WHERE id = ?"), what);
     s.bind(1, id);
     s.run(what);
+    // Names no fetch holds any more would only widen later searches.
+    m_db.exec(QStringLiteral("DELETE FROM names WHERE NOT EXISTS (SELECT 1 FROM customers c "
+                             "WHERE c.customer_id = names.customer_id AND c.name = names.name)"),
+              what);
 }
 
 QList<ArchivedFetch> ArchiveIndex::fetchRows(const QString& where, const QList<QString>& values)
@@ -238,33 +260,45 @@ QList<ArchivedFetch> ArchiveIndex::search(const ArchiveQuery& query)
     };
     if (!query.serialNumber.isEmpty())
         conditions.append(QStringLiteral("f.serial = ") + value(query.serialNumber));
-    const bool inMeasurements =
-        !query.fireplace.isEmpty() || !query.dateFrom.isEmpty() || !query.dateTo.isEmpty();
-    if (inMeasurements) {
-        QStringList m{QStringLiteral("m.fetch_id = f.id")};
-        if (!query.customer.isEmpty()) {
-            const QString id = value(query.customer);
-            const QString name = value(containsPattern(query.customer));
-            m.append(QStringLiteral("EXISTS (SELECT 1 FROM customers c WHERE c.fetch_id = f.id "
-                                    "AND c.customer_id = m.customer_id AND (c.customer_id = %1 "
-                                    "OR c.name LIKE %2 ESCAPE '\\'))")
-                         .arg(id, name));
-        }
-        if (!query.fireplace.isEmpty())
-            m.append(QStringLiteral("m.fireplace = ") + value(query.fireplace));
-        if (!query.dateFrom.isEmpty())
-            m.append(QStringLiteral("m.date >= ") + value(query.dateFrom));
-        if (!query.dateTo.isEmpty())
-            m.append(QStringLiteral("m.date <= ") + value(query.dateTo));
-        conditions.append(QStringLiteral("EXISTS (SELECT 1 FROM measurements m WHERE ") +
-                          m.join(QStringLiteral(" AND ")) + u')');
-    } else if (!query.customer.isEmpty()) {
+    // Each condition is answered per fetch through an index that starts
+    // with the fetch: the outer loop runs once a fetch and every probe
+    // stays inside that fetch's rows, however large the archive grows.
+    // CROSS JOIN keeps the customers outside: a fetch holds a few hundred
+    // of them against thousands of measurements in any week.
+    QStringList m;
+    if (!query.fireplace.isEmpty())
+        m.append(QStringLiteral("m.fireplace = ") + value(query.fireplace));
+    if (!query.dateFrom.isEmpty())
+        m.append(QStringLiteral("m.date >= ") + value(query.dateFrom));
+    if (!query.dateTo.isEmpty())
+        m.append(QStringLiteral("m.date <= ") + value(query.dateTo));
+    // A customer is looked up once among the names every fetch shares
+    // (a few thousand rows, not one for each fetch), then by its number
+    // inside each fetch.
+    QString customer;
+    if (!query.customer.isEmpty()) {
         const QString id = value(query.customer);
         const QString name = value(containsPattern(query.customer));
-        conditions.append(QStringLiteral("EXISTS (SELECT 1 FROM customers c WHERE c.fetch_id = "
-                                         "f.id AND (c.customer_id = %1 OR c.name LIKE %2 ESCAPE "
-                                         "'\\'))")
-                              .arg(id, name));
+        customer =
+            QStringLiteral("c.customer_id IN (SELECT n.customer_id FROM names n WHERE "
+                           "n.customer_id = %1 OR n.name LIKE %2 ESCAPE '\\') AND (c.customer_id "
+                           "= %1 OR c.name LIKE %2 ESCAPE '\\')")
+                .arg(id, name);
+    }
+    if (!customer.isEmpty() && !m.isEmpty()) {
+        conditions.append(
+            QStringLiteral("EXISTS (SELECT 1 FROM customers c CROSS JOIN measurements m "
+                           "ON m.fetch_id = c.fetch_id AND m.customer_id = "
+                           "c.customer_id WHERE c.fetch_id = f.id AND ") +
+            customer + QStringLiteral(" AND ") + m.join(QStringLiteral(" AND ")) + u')');
+    } else if (!m.isEmpty()) {
+        conditions.append(QStringLiteral("EXISTS (SELECT 1 FROM measurements m WHERE m.fetch_id = "
+                                         "f.id AND ") +
+                          m.join(QStringLiteral(" AND ")) + u')');
+    } else if (!customer.isEmpty()) {
+        conditions.append(
+            QStringLiteral("EXISTS (SELECT 1 FROM customers c WHERE c.fetch_id = f.id AND ") +
+            customer + u')');
     }
     return fetchRows(conditions.isEmpty()
                          ? QString()

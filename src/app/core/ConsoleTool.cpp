@@ -38,19 +38,19 @@ QList<int> terminationSignals()
 JobFigures figuresOf(Session& session, const JobOutcome& outcome)
 {
     const JobState& state = session.state();
-    const acquisition::XzivState& xziv = session.xziv().state();
+    const TFormXZIV& xziv = session.xziv();
     JobFigures figures;
     figures.document = outcome.document;
     if (!state.bReadRequest) {
         figures.kind = JobFigures::Kind::send;
-        figures.customers = static_cast<int>(xziv.f.kunden.size());
-        figures.installations = static_cast<int>(xziv.f.anlagen.size());
+        figures.customers = static_cast<int>(xziv.lastDocument().kunden.size());
+        figures.installations = static_cast<int>(xziv.lastDocument().anlagen.size());
     } else if (state.only_info) {
         figures.kind = JobFigures::Kind::instrumentInfo;
     } else {
-        figures.customers = xziv.used_customer;
-        figures.fireplaces = xziv.used_fireplaces;
-        figures.measurements = xziv.anzMessungen;
+        figures.customers = xziv.lastExport().customers;
+        figures.fireplaces = xziv.lastExport().fireplaces;
+        figures.measurements = xziv.lastReading().anzMessungen;
     }
     return figures;
 }

@@ -1,6 +1,6 @@
 #include "app/core/FetchArchiving.h"
 
-#include "acquisition/XzivState.h"
+#include "acquisition/InstrumentReading.h"
 #include "common/DiagnosticLog.h"
 #include "common/Settings.h"
 
@@ -38,24 +38,24 @@ archive::FetchArchive* FetchArchiving::archive(bool evenWhenOff)
     return &m_archive;
 }
 
-void FetchArchiving::documentWritten(const QString& fileName, const acquisition::XzivState& state,
-                                     bool onlyInfo)
+void FetchArchiving::documentWritten(const QString& fileName,
+                                     const acquisition::InstrumentReading& reading, bool onlyInfo)
 {
     archive::FetchArchive* a = archive();
     if (!a)
         return;
-    if (!a->keepFile(fileName, fetchFactsOf(state, onlyInfo)))
+    if (!a->keepFile(fileName, fetchFactsOf(reading, onlyInfo)))
         return;
     a->cleanUp(policy());
 }
 
-archive::FetchFacts fetchFactsOf(const acquisition::XzivState& state, bool onlyInfo)
+archive::FetchFacts fetchFactsOf(const acquisition::InstrumentReading& reading, bool onlyInfo)
 {
     archive::FetchFacts facts;
-    facts.serialNumber = state.xziv_instr.SerialNumber;
-    if (!onlyInfo && (state.anzMessungen == 0 || !state.lastMeasurementRecord.isEmpty())) {
-        facts.instrumentMeasurements = state.anzMessungen;
-        facts.lastMeasurementRecord = state.lastMeasurementRecord;
+    facts.serialNumber = reading.identity.SerialNumber;
+    if (!onlyInfo && (reading.anzMessungen == 0 || !reading.lastMeasurementRecord.isEmpty())) {
+        facts.instrumentMeasurements = reading.anzMessungen;
+        facts.lastMeasurementRecord = reading.lastMeasurementRecord;
     }
     return facts;
 }

@@ -16,7 +16,7 @@
 #include <QString>
 
 namespace fluxport::acquisition {
-struct XzivState;
+struct InstrumentReading;
 }
 namespace fluxport::common {
 class DiagnosticLog;
@@ -44,9 +44,9 @@ public:
     const QString& problem() const { return m_problem; }
 
     // Archives the fetch document in `fileName` that the fetch described by
-    // `state` wrote (only_info: an instrument-information fetch), then
+    // `reading` wrote (only_info: an instrument-information fetch), then
     // cleans up. Nothing when the archive is switched off.
-    void documentWritten(const QString& fileName, const acquisition::XzivState& state,
+    void documentWritten(const QString& fileName, const acquisition::InstrumentReading& reading,
                          bool onlyInfo);
 
 private:
@@ -57,9 +57,9 @@ private:
     QString m_problem;
 };
 
-// What a fetch described by `state` knew of the instrument besides its
+// What a fetch described by `reading` knew of the instrument besides its
 // document: the serial number and, when it read every measurement, their
 // number and the last record.
-archive::FetchFacts fetchFactsOf(const acquisition::XzivState& state, bool onlyInfo);
+archive::FetchFacts fetchFactsOf(const acquisition::InstrumentReading& reading, bool onlyInfo);
 
 } // namespace fluxport::app

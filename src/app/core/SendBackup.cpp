@@ -110,16 +110,16 @@ std::optional<QString> SendBackup::backUp(const QString& serial, int measurement
         return refusal(e.message());
     }
     // The backup must hold what the check saw.
-    const acquisition::XzivState& state = m_xziv.state();
-    if (state.anzMessungen != measurements || state.lastMeasurementRecord != lastRecord ||
-        state.xziv_instr.SerialNumber != serial)
+    const acquisition::InstrumentReading& reading = m_xziv.lastReading();
+    if (reading.anzMessungen != measurements || reading.lastMeasurementRecord != lastRecord ||
+        reading.identity.SerialNumber != serial)
         return refusal(QStringLiteral("das Messgerät hat sich während der Sicherung geändert."));
 
     const QString document = path + QStringLiteral("backup.xml");
     if (!m_xziv.xziv_write(document))
         return refusal(QStringLiteral("Sicherungsdokument nicht geschrieben."));
     archive::FetchArchive* archive = m_archiving.archive();
-    if (!archive || !archive->keepFile(document, fetchFactsOf(state, false)))
+    if (!archive || !archive->keepFile(document, fetchFactsOf(reading, false)))
         return refusal(QStringLiteral("Archiv nicht beschreibbar (") +
                        (archive ? archive->error() : m_archiving.problem()) + QStringLiteral(")."));
     archive->cleanUp(m_archiving.policy());

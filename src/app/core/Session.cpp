@@ -29,7 +29,7 @@ Session::Session(common::MessageSink& messages, common::StatusSink& status, Sess
     // Every fetch document goes into the archive as well; a send may first
     // fetch what would be erased (both as the settings say).
     m_jobs.setFetchDocumentHook([this](const QString& document) {
-        m_archiving.documentWritten(document, m_xziv.state(), m_state.only_info);
+        m_archiving.documentWritten(document, m_xziv.lastReading(), m_state.only_info);
     });
     m_jobs.setSendGuard([this] { return m_sendBackup.beforeErase(); });
 
@@ -46,6 +46,7 @@ Session::Session(common::MessageSink& messages, common::StatusSink& status, Sess
     m_link.setPortOverride(port);
 
     m_driver.setArguments(m_commandLine.positional);
+    m_xziv.setSendReadBack(m_settings.read(settingSendReadBack.toString()) == u"1");
 }
 
 Session::~Session() = default;

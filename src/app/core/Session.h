@@ -43,7 +43,7 @@ struct SessionOptions
     common::UserSettings::Opener settingsOpener;
     // The serial ports discovery looks at; empty: the system's.
     link::PortLister portLister;
-    // How a port name becomes a device; empty: a QSerialPort.
+    // How a port name becomes a device; empty: the platform's serial port.
     link::TSerial::DeviceFactory deviceFactory;
     // Folder of the scratch store; empty: the platform's private folder.
     QString storeFolder;

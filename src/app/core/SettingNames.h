@@ -17,6 +17,11 @@ inline constexpr QStringView settingBtleDevice = u"BTLE_DEVICE";
 inline constexpr QStringView settingSerialPort = u"SERIAL_PORT";
 inline constexpr QStringView settingSerialProtocol = u"SERIAL_PROTOCOL";
 
+// "1": a send reads the customer memory back and compares it with what it
+// wrote. Anything else (and no setting): no read-back, the send's line
+// traffic as ever.
+inline constexpr QStringView settingSendReadBack = u"SEND_READ_BACK";
+
 // What a setting that does not exist reads as (and then shows as a file name).
 inline constexpr QStringView settingMissing = u"-1";
 

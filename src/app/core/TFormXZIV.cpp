@@ -15,10 +15,9 @@ TFormXZIV::TFormXZIV(link::InstrumentLink& link, common::MessageSink& messages,
     , m_xml(messages)
     , m_builder(m_xml)
     , m_reader(messages)
-    , m_export(m_tables, m_state, m_builder, m_cancel)
-    , m_fetch(m_link, m_tables, m_state, m_builder, m_reader, m_export, m_status, m_log, m_codes,
+    , m_fetch(m_link, m_tables, m_builder, m_reader, m_documents, m_status, m_log, m_codes,
               m_cancel)
-    , m_transfer(m_link, m_tables, m_state, m_reader, m_builder, m_status, m_codes, m_cancel)
+    , m_transfer(m_link, m_tables, m_documents.f, m_reader, m_builder, m_status, m_codes, m_cancel)
 {}
 
 TFormXZIV::~TFormXZIV() = default;
@@ -58,19 +57,20 @@ bool TFormXZIV::xziv_write(const QString& name)
 
 bool TFormXZIV::xziv_write_failure(const QString& name, const QString& txt, bool only_info)
 {
-    return zivexport::xziv_write_failure(m_builder, name, txt, only_info, m_state.transID,
+    return zivexport::xziv_write_failure(m_builder, name, txt, only_info, m_documents.transID,
                                          [this] { disconnectStore(); });
 }
 
 bool TFormXZIV::xziv_write_transmissionResult(const QString& name, bool state,
                                               const QString& err_text)
 {
-    return zivexport::xziv_write_transmissionResult(m_builder, name, m_state.f, state, err_text);
+    return zivexport::xziv_write_transmissionResult(m_builder, name, m_documents.f, state,
+                                                    err_text);
 }
 
 void TFormXZIV::xziv_clear_device_info()
 {
-    m_fetch.xziv_clear_device_info();
+    app::xziv_clear_device_info(m_documents.f);
 }
 
 zivimport::DocumentCheck TFormXZIV::checkSendDocument(const QString& fileName)

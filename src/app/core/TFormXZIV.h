@@ -1,8 +1,8 @@
 #pragma once
-// The data exchange: owns the scratch tables, the shared working state of
-// the fetch, the export and the send, the XML toolkit with its builder, the
-// ZIV reader and the operation objects (fetch sequence, export, customer
-// transfer), and hands them references. Never shown; it exists for the
+// The data exchange: owns the scratch tables, what it keeps of the documents
+// it read (ReadDocuments.h), the XML toolkit with its builder, the ZIV reader
+// and the two jobs (the fetch, FetchJob.h, and the customer transfer), and
+// hands them references. Never shown; it exists for the
 // whole run, and the job frames (Jobs.h) reach it through DataExchange.
 //
 // Construction makes no file; FormCreate creates the scratch store file in
@@ -14,13 +14,12 @@
 // log must outlive the data exchange; it must not be destroyed while a job
 // runs.
 
-#include "acquisition/FetchSequence.h"
-#include "acquisition/XzivState.h"
 #include "acquisition/store/ScratchTables.h"
 #include "app/core/DataExchange.h"
+#include "app/core/FetchJob.h"
+#include "app/core/ReadDocuments.h"
 #include "common/CancelRequest.h"
 #include "common/InstrumentCodes.h"
-#include "zivexport/CustomerExport.h"
 #include "zivexport/document/XmlToolkit.h"
 #include "zivexport/document/ZivBuilder.h"
 #include "zivimport/CustomerTransfer.h"
@@ -67,6 +66,11 @@ public:
     zivimport::TransferResult sendCheckedDocument(const QString& fileName,
                                                   const QString& resultFile) override;
 
+    // After a send, read the customer memory back and compare (off unless
+    // switched on; see zivimport/ReadBack.h).
+    void setSendReadBack(bool on) { m_transfer.setReadBack(on); }
+    bool sendReadBack() const { return m_transfer.readBackOn(); }
+
     bool bShutdown() const override { return m_cancel.requested(); }
     void setShutdown(bool on) override
     {
@@ -77,7 +81,10 @@ public:
     }
 
     acquisition::store::ScratchTables& tables() { return m_tables; }
-    acquisition::XzivState& state() { return m_state; }
+    // What the last fetch read and wrote, and the document read last.
+    const acquisition::InstrumentReading& lastReading() const { return m_fetch.reading(); }
+    const zivexport::ExportCounts& lastExport() const { return m_fetch.counts(); }
+    const zivexport::TZIVFRomfile& lastDocument() const { return m_documents.f; }
     zivexport::XmlToolkit& toolkit() { return m_xml; }
     zivexport::ZivBuilder& builder() { return m_builder; }
 
@@ -92,12 +99,11 @@ private:
     common::CancelRequest m_cancel;
 
     acquisition::store::ScratchTables m_tables;
-    acquisition::XzivState m_state;
+    ReadDocuments m_documents;
     zivexport::XmlToolkit m_xml;
     zivexport::ZivBuilder m_builder;
     zivimport::ZivReader m_reader;
-    zivexport::CustomerExport m_export;
-    acquisition::FetchSequence m_fetch;
+    FetchJob m_fetch;
     zivimport::CustomerTransfer m_transfer;
 
     QString m_storeProblem;

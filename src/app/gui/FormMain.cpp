@@ -412,13 +412,7 @@ void FormMain::updateViewButton()
 void FormMain::BtnMessdatenAnzeigenClick()
 {
     const QString file = m_session->files().fetchFile();
-    if (m_viewer) {
-        m_viewer->openFile(file);
-        m_viewer->raise();
-        m_viewer->activateWindow();
-        return;
-    }
-    m_viewer = openFetchViewer(file, this);
+    showFetchInViewer(m_viewer, file, this);
 }
 
 void FormMain::showArchive()

@@ -127,13 +127,7 @@ void ArchiveHistory::openSelected()
     if (!f)
         return;
     const QString file = m_archive.pathOf(*f);
-    if (m_viewer) {
-        m_viewer->openFile(file);
-        m_viewer->raise();
-        m_viewer->activateWindow();
-        return;
-    }
-    m_viewer = openFetchViewer(file, this);
+    showFetchInViewer(m_viewer, file, this);
 }
 
 bool ArchiveHistory::exportSelected(const QString& target, QString& error)

@@ -13,4 +13,15 @@ ViewerWindow* openFetchViewer(const QString& fileName, QWidget* parent)
     return window;
 }
 
+void showFetchInViewer(QPointer<ViewerWindow>& viewer, const QString& fileName, QWidget* parent)
+{
+    if (viewer) {
+        viewer->openFile(fileName);
+        viewer->raise();
+        viewer->activateWindow();
+        return;
+    }
+    viewer = openFetchViewer(fileName, parent);
+}
+
 } // namespace fluxport::app

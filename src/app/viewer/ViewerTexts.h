@@ -7,6 +7,8 @@
 namespace fluxport::app::viewertexts {
 
 inline const QString windowTitle = QStringLiteral("Messdaten");
+inline const QString treeFilterHint =
+    QStringLiteral("Filter: Kundennummer oder Name, Feuerstätte, Datum");
 inline const QString withoutCustomer = QStringLiteral("ohne Kunde");
 inline const QString customer = QStringLiteral("Kunde");
 inline const QString fireplace = QStringLiteral("Feuerstätte");

@@ -7,6 +7,7 @@
 #include "app/viewer/MeasurementTree.h"
 #include "app/viewer/PlainLabel.h"
 #include "app/viewer/ProtocolPrinter.h"
+#include "app/viewer/TreeFilter.h"
 #include "app/viewer/ViewerTexts.h"
 #include "zivexport/document/XmlTags.h"
 
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -63,6 +65,7 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     , m_messageLabel(alertLabel(QStringLiteral("messageLabel")))
     , m_instrument(new InstrumentSummary)
     , m_splitter(new QSplitter(Qt::Horizontal))
+    , m_filter(new QLineEdit)
     , m_tree(new QTreeWidget)
     , m_detail(new DetailPane)
     , m_print(new QPushButton(vt::printButton))
@@ -80,7 +83,15 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     m_tree->header()->setStretchLastSection(false);
     m_detail->setObjectName(QStringLiteral("detailPane"));
     m_splitter->setObjectName(QStringLiteral("contentSplitter"));
-    m_splitter->addWidget(m_tree);
+    m_filter->setObjectName(QStringLiteral("treeFilter"));
+    m_filter->setPlaceholderText(vt::treeFilterHint);
+    m_filter->setClearButtonEnabled(true);
+    auto* treeSide = new QWidget;
+    auto* treeLayout = new QVBoxLayout(treeSide);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->addWidget(m_filter);
+    treeLayout->addWidget(m_tree, 1);
+    m_splitter->addWidget(treeSide);
     m_splitter->addWidget(m_detail);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 2);
@@ -106,6 +117,8 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     layout->addLayout(buttons);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &ViewerWindow::showSelection);
+    connect(m_filter, &QLineEdit::textChanged, this,
+            [this](const QString& text) { filterMeasurementTree(*m_tree, m_doc, text); });
     connect(m_print, &QPushButton::clicked, this, &ViewerWindow::printSelected);
     connect(m_pdf, &QPushButton::clicked, this, &ViewerWindow::saveSelectedAsPdf);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -152,6 +165,8 @@ void ViewerWindow::showDocument()
     m_instrument->show();
     m_splitter->show();
     fillMeasurementTree(*m_tree, m_doc);
+    if (!m_filter->text().isEmpty())
+        filterMeasurementTree(*m_tree, m_doc, m_filter->text());
     m_tree->setCurrentItem(nullptr);
     showSelection();
 }

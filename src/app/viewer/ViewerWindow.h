@@ -19,6 +19,7 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSplitter;
 class QTreeWidget;
@@ -77,6 +78,7 @@ private:
     QLabel* m_messageLabel;
     InstrumentSummary* m_instrument;
     QSplitter* m_splitter;
+    QLineEdit* m_filter;
     QTreeWidget* m_tree;
     DetailPane* m_detail;
     QPushButton* m_print;

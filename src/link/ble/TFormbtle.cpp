@@ -7,60 +7,9 @@
 #include "link/ble/BleTexts.h"
 #include "link/ble/MldpProfile.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QEventLoop>
-
 #include <utility>
 
 namespace fluxport::link::ble {
-
-namespace {
-
-constexpr QChar kCr = u'\r';
-
-// Lets queued events run, sleeping until at least one arrives (a
-// notification, a confirmation, a timer tick, a click). False when this
-// thread has no event loop: then nothing could ever end a wait.
-bool waitForEvents()
-{
-    if (!QAbstractEventDispatcher::instance())
-        return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return true;
-}
-
-QString now()
-{
-    return common::IsoDatetime(QDateTime::currentDateTime());
-}
-
-// Marks a wait as running for as long as the scope lives (unless the link is
-// destroyed meanwhile).
-class WaitScope
-{
-public:
-    WaitScope(bool& waiting, std::shared_ptr<bool> alive)
-        : m_waiting(waiting)
-        , m_alive(std::move(alive))
-    {
-        m_waiting = true;
-    }
-    ~WaitScope()
-    {
-        if (*m_alive)
-            m_waiting = false;
-    }
-    WaitScope(const WaitScope&) = delete;
-    WaitScope& operator=(const WaitScope&) = delete;
-
-private:
-    bool& m_waiting;
-    std::shared_ptr<bool> m_alive;
-};
-
-} // namespace
 
 TFormbtle::TFormbtle(BleTransport& manager, common::DiagnosticLog& log,
                      common::MessageSink& messages, BleTiming timing, QObject* parent)
@@ -69,6 +18,8 @@ TFormbtle::TFormbtle(BleTransport& manager, common::DiagnosticLog& log,
     , m_log(log)
     , m_messages(messages)
     , m_timing(timing)
+    , m_data(manager, log)
+    , m_transaction(m_data, messages, log, timing.answerTicks)
 {
     connect(&FBluetoothManagerLE, &BleTransport::deviceDiscovered, this,
             &TFormbtle::DeviceDiscoveredLE);
@@ -78,8 +29,6 @@ TFormbtle::TFormbtle(BleTransport& manager, common::DiagnosticLog& log,
             &TFormbtle::ServiceDiscoveryLEEnd);
     connect(&FBluetoothManagerLE, &BleTransport::characteristicRead, this,
             &TFormbtle::CharacteristicRead);
-    connect(&FBluetoothManagerLE, &BleTransport::characteristicWritten, this,
-            &TFormbtle::CharacteristicWrite);
     connect(&FBluetoothManagerLE, &BleTransport::disconnected, this, &TFormbtle::OnDisconnect);
     connect(&FBluetoothManagerLE, &BleTransport::connectFailed, this, &TFormbtle::connectFailed);
     FormCreate();
@@ -93,10 +42,9 @@ TFormbtle::~TFormbtle()
 void TFormbtle::FormCreate()
 {
     m_bConnected = false;
-    m_bError = false;
+    m_transaction.setError(false);
     m_bMldpReady = false;
     m_bShutdown = false;
-    m_pendingConfirmations = 0;
     m_timer1.setInterval(m_timing.tick);
     connect(&m_timer1, &QTimer::timeout, this, &TFormbtle::Timer1Timer);
     m_timer1.start();
@@ -118,9 +66,9 @@ void TFormbtle::Init()
     m_disconnect = {};
     m_mDataMldp.reset();
     m_mControlMLDP.reset();
+    m_data.detach();
     m_bConnected = false;
-    m_bError = false;
-    m_pendingConfirmations = 0;
+    m_transaction.setError(false);
 }
 
 bool TFormbtle::BrowseDevices(int timeout, TCallbackDeviceList callback)
@@ -160,8 +108,8 @@ bool TFormbtle::BTOpen(const BleDeviceInfo& device, TCallbackdisconnect disconne
         disconnect = [this](QObject* sender) { OndisconnectCustom(sender); };
     return BrowseServices(
         device,
-        [this](const QList<GattServiceInfo>& services) { return Servicediscovery(services); },
-        [this](const QString& text) { return OnReadChar(text); }, std::move(disconnect), error);
+        [this](const QList<GattServiceInfo>& services) { return Servicediscovery(services); }, {},
+        std::move(disconnect), error);
 }
 
 bool TFormbtle::BrowseServices(const BleDeviceInfo& device, TCallbackSevicediscoveryList services,
@@ -175,9 +123,8 @@ bool TFormbtle::BrowseServices(const BleDeviceInfo& device, TCallbackSevicedisco
     // The characteristics found belong to the device opened before.
     m_mDataMldp.reset();
     m_mControlMLDP.reset();
+    m_data.detach();
     m_bConnected = false;
-    m_pendingConfirmations = 0;
-    m_disconnectRequested = false;
     m_openFailed = false;
     m_opening = false;
     QString reason;
@@ -222,17 +169,17 @@ void TFormbtle::ServiceDiscoveryLEEnd(const QList<GattServiceInfo>& services)
         for (const GattCharacteristicInfo& characteristic : service.characteristics) {
             if (sameUuid(characteristic.uuid, kMldpData)) {
                 m_mDataMldp = characteristic;
+                m_data.attach(characteristic, m_mDevice ? m_mDevice->name : QString());
                 if (characteristic.canNotify)
                     FBluetoothManagerLE.setNotification(service.uuid, characteristic.uuid, true);
             } else if (sameUuid(characteristic.uuid, kMldpControl)) {
                 m_mControlMLDP = characteristic;
                 m_bConnected = true;
-                m_bError = false;
+                m_transaction.setError(false);
             }
         }
     }
-    // Confirmations outstanding from before a reconnect never come.
-    m_pendingConfirmations = 0;
+    m_data.forgetConfirmations();
     if (m_ServiceCallback)
         m_ServiceCallback(services);
 }
@@ -251,143 +198,30 @@ bool TFormbtle::Servicediscovery(const QList<GattServiceInfo>&)
 
 bool TFormbtle::write(const QString& s1)
 {
-    return writeChunks(s1) == WriteResult::Written;
-}
-
-bool TFormbtle::writeValue(const QByteArray& value)
-{
-    ++m_pendingConfirmations;
-    if (!m_mDevice)
-        return true;
-    if (FBluetoothManagerLE.writeCharacteristic(kMldpService.toString(), m_mDataMldp->uuid, value))
-        return true;
-    // Refused at once (the link is down): no confirmation will come.
-    --m_pendingConfirmations;
-    return false;
-}
-
-TFormbtle::WriteResult TFormbtle::writeChunks(const QString& s1)
-{
-    if (m_bShutdown || !m_mDataMldp)
-        return WriteResult::NotWritten;
-    const std::shared_ptr<bool> alive = m_alive;
-    if (s1.isEmpty() && !writeValue(QByteArray())) {
-        m_log.append(QStringLiteral("write refused"));
-        m_bError = true;
-        return WriteResult::Failed;
+    if (m_bShutdown)
+        return false;
+    switch (m_data.write(common::toCp1252(s1))) {
+    case ByteTransport::Write::Dropped:
+        return false;
+    case ByteTransport::Write::Failed:
+        m_transaction.setError(true);
+        return false;
+    case ByteTransport::Write::Written:
+    case ByteTransport::Write::Pending:
+        break;
     }
-    m_log.append(QStringLiteral("start: ") + common::Intstr(static_cast<qint32>(s1.size()), 0) +
-                 QStringLiteral(" ") + now());
-    // Only the instrument's write commands are paced by the module's
-    // confirmations; its buffer takes a short command whole.
-    const bool paced = s1.startsWith(u'W');
-    if (paced && m_iTimeoutCnt == 0)
-        m_iTimeoutCnt = m_timing.answerTicks;
-    for (qsizetype start = 0; start < s1.size() && !m_bShutdown; start += kChunkChars) {
-        const QByteArray chunk = common::toCp1252(QStringView(s1).mid(start, kChunkChars));
-        if (!writeValue(chunk)) {
-            m_log.append(QStringLiteral("write refused"));
-            m_bError = true;
-            return WriteResult::Failed;
-        }
-        // 1-based start position below the length: every chunk except one
-        // holding the terminator alone.
-        if (paced && start + 1 < s1.size()) {
-            if (!waitForConfirmation()) {
-                if (!*alive)
-                    return WriteResult::NotWritten;
-                if (m_bShutdown)
-                    return WriteResult::NotWritten;
-                m_log.append(QStringLiteral("write confirmation missing"));
-                m_bError = true;
-                m_pendingConfirmations = 0;
-                return WriteResult::Failed;
-            }
-        }
-    }
-    // The log shows the command without its terminator (one line each).
-    QString logged = s1;
-    if (logged.endsWith(kCr))
-        logged.chop(1);
-    if (!logged.isEmpty())
-        m_log.append(logged);
-    return WriteResult::Written;
-}
-
-bool TFormbtle::waitForConfirmation()
-{
-    const std::shared_ptr<bool> alive = m_alive;
-    WaitScope scope(m_waiting, alive);
-    m_linkLostDuringWait = false;
-    while (m_pendingConfirmations > 0) {
-        if (m_bShutdown || m_bError || m_linkLostDuringWait || m_iTimeoutCnt == 0)
-            return false;
-        if (!waitForEvents())
-            return false;
-        if (!*alive)
-            return false;
-    }
+    if (!s1.isEmpty())
+        m_log.append(s1);
     return true;
 }
 
 QString TFormbtle::BTTDA(const QString& s, bool no_answer)
 {
     const std::shared_ptr<bool> alive = m_alive;
-    m_answer.clear();
-    if (m_bError || m_disconnectedError) {
-        m_bError = true;
-        return {};
-    }
-    // The write's confirmation waits count against the same time-out.
-    m_iTimeoutCnt = m_timing.answerTicks;
-    const WriteResult written = writeChunks(s + kCr);
+    m_transaction.run(s, !no_answer);
     if (!*alive)
         return {};
-    m_answerArrived = false;
-    if (written == WriteResult::Failed) {
-        m_bError = true;
-        m_iTimeoutCnt = 0;
-        return {};
-    }
-    m_bError = false;
-    m_iTimeoutCnt = m_timing.answerTicks;
-    int polls = 0;
-    QString result;
-    {
-        WaitScope scope(m_waiting, alive);
-        m_linkLostDuringWait = false;
-        while (!m_answerArrived && m_iTimeoutCnt > 0 && !no_answer && !m_bShutdown) {
-            // A refused write or a lost link: the answer will not come.
-            if (m_bError || m_linkLostDuringWait) {
-                m_bError = true;
-                return {};
-            }
-            const QString copy = m_answer;
-            if (!copy.isEmpty() && copy.back() == kCr) {
-                if (copy.size() > 1) {
-                    result = copy.left(copy.size() - 1);
-                } else {
-                    result = QString(kCr);
-                    m_log.append(QStringLiteral("result: ") + now() + QStringLiteral(" ") +
-                                 common::Intstr(polls, 0));
-                }
-                m_answerArrived = true;
-                break;
-            }
-            ++polls;
-            if (!waitForEvents()) {
-                m_bError = true;
-                return {};
-            }
-            if (!*alive)
-                return {};
-        }
-    }
-    if (m_iTimeoutCnt == 0 && !m_answerArrived) {
-        m_log.append(QStringLiteral("no answer: ") + s);
-        m_bError = true;
-    }
-    return result;
+    return m_transaction.answer();
 }
 
 void TFormbtle::CharacteristicRead(const GattCharacteristicInfo& characteristic,
@@ -402,23 +236,6 @@ void TFormbtle::CharacteristicRead(const GattCharacteristicInfo& characteristic,
         m_readCallback(common::fromCp1252(value));
 }
 
-bool TFormbtle::OnReadChar(const QString& text)
-{
-    m_answer.append(text);
-    return true;
-}
-
-void TFormbtle::CharacteristicWrite(const GattCharacteristicInfo&, int status)
-{
-    if (status != 0) {
-        m_log.append(QStringLiteral("write error: ") + common::Intstr(status, 0));
-        m_bError = true;
-        return;
-    }
-    if (m_pendingConfirmations > 0)
-        --m_pendingConfirmations;
-}
-
 // ---------------------------------------------------------------------------
 // link state
 
@@ -431,18 +248,12 @@ void TFormbtle::Disconnect()
 {
     if (!m_bConnected || !m_mDevice)
         return;
-    m_disconnectRequested = true;
     m_opening = false;
-    FBluetoothManagerLE.disconnectFromDevice();
+    m_data.close();
 }
 
 void TFormbtle::OnDisconnect()
 {
-    if (!m_disconnectRequested)
-        m_disconnectedError = true;
-    m_disconnectRequested = false;
-    if (m_waiting)
-        m_linkLostDuringWait = true;
     m_log.append(QStringLiteral("disconnected"));
     if (m_disconnect)
         m_disconnect(this);
@@ -464,15 +275,16 @@ void TFormbtle::setReady(bool ready)
 void TFormbtle::setShutdown(bool on)
 {
     // Closing is for good.
-    if (on)
-        m_bShutdown = true;
+    if (!on)
+        return;
+    m_bShutdown = true;
+    m_transaction.setStopped();
 }
 
 void TFormbtle::Timer1Timer()
 {
     m_timer1.stop();
-    if (m_iTimeoutCnt > 0)
-        --m_iTimeoutCnt;
+    m_transaction.tick();
     m_timer1.start();
 }
 

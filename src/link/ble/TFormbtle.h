@@ -1,26 +1,28 @@
 #pragma once
 // The Bluetooth LE link to an instrument's RN4020 module (MLDP data profile):
-// discovery, opening one instrument, finding the MLDP characteristics,
-// switching notifications on, writing command text in 16-character chunks
-// and collecting notified text into the answer of a command transaction.
-// No window: the diagnostic log it writes is the DiagnosticLog passed in.
+// discovery, opening one instrument, finding the MLDP characteristics and
+// switching notifications on; the data path is the MldpTransport it attaches
+// to the data characteristic (chunked writes, write confirmations,
+// notifications), and BTTDA the command transaction on it
+// (CommandTransaction.h). No window: the diagnostic log it writes is the
+// DiagnosticLog passed in.
 //
 // States: idle (no device) -> services being discovered (BTOpen) -> ready
 // (bMldpReady: services found and the first, empty write done) -> not ready
 // again on a disconnect event; a reconnect reported by the transport makes it
-// ready again. bError is a latch: set by a failed or missing write
-// confirmation, a transaction time-out, a lost link during a wait, or a
-// transaction attempted while in error; cleared by Init (a new discovery) and
-// by finding the control characteristic (a new open or a reconnect).
-// bShutdown (the program is closing) ends every wait at its next check and
-// refuses every write, for good.
+// ready again. bError (the transaction's latch) is set by a failed or missing
+// write confirmation, a transaction time-out, a lost link during a wait, or a
+// transaction attempted while the link is lost; cleared by Init (a new
+// discovery) and by finding the control characteristic (a new open or a
+// reconnect). bShutdown (the program is closing) ends every wait at its next
+// check and refuses every write, for good.
 //
-// Waits never spin: they let the event loop run (sleeping until the next
-// event) and are counted by the link's own timer, Timer1: 100 ticks of
-// 100 ms (about 10 s) for an answer, counted from the write and not restarted
-// by partial data. Events handled during a wait may call back into the link;
-// destroying it during a wait ends the wait, and the interrupted call returns
-// without touching it again.
+// Waits are the transaction's: counted by the link's own timer, Timer1: 100
+// ticks of 100 ms (about 10 s) for an answer, counted from the write and not
+// restarted by partial data; a write command's confirmations count against
+// the same ticks first. Events handled during a wait may call back into the
+// link; destroying it during a wait ends the wait, and the interrupted call
+// returns without touching it again.
 //
 // Characters go out and come back in Windows-1252; a character the code page
 // cannot hold goes out as '?'.
@@ -28,8 +30,10 @@
 // Everything runs on the thread that owns the link (the GUI thread).
 
 #include "link/BleChannel.h"
+#include "link/CommandTransaction.h"
 #include "link/ble/BleTransport.h"
 #include "link/ble/BleTypes.h"
+#include "link/ble/MldpTransport.h"
 
 #include <QObject>
 #include <QString>
@@ -37,7 +41,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace fluxport::common {
@@ -77,8 +80,9 @@ public:
     // --- discovery ------------------------------------------------------------
     // Init, then BrowseDevices. `timeout` in milliseconds.
     bool BTinit(int timeout, TCallbackDeviceList callback = {});
-    // Forgets callbacks and characteristics; bConnected and bError false,
-    // bReadyToWrite true. The open device (mDevice) is kept.
+    // Forgets callbacks and characteristics (the data path is detached);
+    // bConnected and bError false, bReadyToWrite true. The open device
+    // (mDevice) is kept.
     void Init();
     // Bluetooth off or missing: the box "Bitte Bluetooth einschalten!", false.
     // Discovery refused: the box "BrowseDevices.StartDiscovery konnte nicht
@@ -88,14 +92,15 @@ public:
     bool BrowseDevices(int timeout, TCallbackDeviceList callback = {});
 
     // --- opening ------------------------------------------------------------
-    // BrowseServices with the built-in callbacks (Servicediscovery, OnReadChar,
-    // and OndisconnectCustom when `disconnect` is empty). Readiness follows
-    // later (bMldpReady). False with `error` set when the platform refuses at
-    // once (for example an instrument that is not paired).
+    // BrowseServices with the built-in callbacks (Servicediscovery, and
+    // OndisconnectCustom when `disconnect` is empty). Readiness follows later
+    // (bMldpReady). False with `error` set when the platform refuses at once
+    // (for example an instrument that is not paired).
     bool BTOpen(const BleDeviceInfo& device, TCallbackdisconnect disconnect = {},
                 QString* error = nullptr);
     // Makes `device` the open device (mDevice) and starts connecting and
     // service discovery, with rediscovery after a reconnect switched on.
+    // `read`, when given, sees every text received besides the data path.
     // A platform that refuses the link only after this call has returned
     // (BlueZ answers a connect request later, for example for an instrument
     // that is not paired) leaves an open failure behind: takeOpenFailure.
@@ -104,24 +109,22 @@ public:
                         QString* error = nullptr);
 
     // --- data ---------------------------------------------------------------
-    // Writes `s1` to the data characteristic: an empty text as one empty
-    // value; otherwise chunks of up to 16 characters. Logs "start: " + the
-    // character count + " " + the time, and then the text. A text beginning
-    // with "W" waits after every chunk for the module's write confirmation,
-    // except after a last chunk holding only the final character; that wait ends with bError true
-    // on an error status, a refused write, a lost link or when Timer1 has counted iTimeoutCnt down
-    // to 0 (write sets it to the answer ticks when it is 0). False when
-    // nothing was written (shutting down, no data characteristic) or a
-    // confirmation failed.
+    // Hands `s1` to the data path (MldpTransport: an empty text as one empty
+    // value, otherwise chunks of up to 16 characters; "start: " in the log)
+    // and logs the text. It does not wait: a write command's chunks follow
+    // their confirmations by themselves. False when nothing was written
+    // (shutting down, no data characteristic) or the write was refused
+    // (bError true then).
     bool write(const QString& s1);
 
-    // One transaction: `s` + CR goes out through write; with `no_answer` false
-    // the answer is awaited (see the header comment). Returns the answer
-    // without its CR ("\r" itself when the CR came alone); empty on error.
-    // While bError or disconnectedError is set nothing is sent and bError
-    // stays true. A failed write confirmation ends the transaction with bError
-    // true. During shutdown nothing is written and nothing awaited.
+    // One transaction (CommandTransaction::run on the data path): `s` + CR
+    // goes out; with `no_answer` false the answer is awaited (see the header
+    // comment). Returns the answer without its CR, empty for a CR alone and
+    // on error. While bError or disconnectedError is set nothing is sent and
+    // bError stays true. During shutdown nothing is written and nothing
+    // awaited.
     QString BTTDA(const QString& s, bool no_answer) override;
+    CommandTransaction& transaction() override { return m_transaction; }
 
     // True once after an open that BTOpen had started failed later (the
     // link could not be made, "open error: " in the log); cleared by the
@@ -134,27 +137,30 @@ public:
     void Disconnect();
 
     // --- state --------------------------------------------------------------
-    bool bError() const override { return m_bError; }
-    void setBError(bool on) { m_bError = on; }
+    bool bError() const override { return m_transaction.error(); }
+    void setBError(bool on) { m_transaction.setError(on); }
     bool bConnected() const { return m_bConnected; }
     bool bMldpReady() const { return m_bMldpReady; }
     bool bShutdown() const { return m_bShutdown; }
     // The program is closing: ends waits, refuses writes. Never cleared.
     void setShutdown(bool on);
-    bool answer_arrived() const { return m_answerArrived; }
-    // Text collected from notifications since the last transaction began.
-    const QString& answer() const { return m_answer; }
-    bool bReadyToWrite() const { return m_pendingConfirmations == 0; }
-    int iTimeoutCnt() const { return m_iTimeoutCnt; }
+    // The last transaction got its answer line.
+    bool answer_arrived() const
+    {
+        return m_transaction.lastOutcome() == CommandTransaction::Outcome::Answered;
+    }
+    bool bReadyToWrite() const { return m_data.readyToWrite(); }
+    int iTimeoutCnt() const { return m_transaction.TimeOut(); }
     const std::optional<BleDeviceInfo>& mDevice() const { return m_mDevice; }
     const std::optional<GattCharacteristicInfo>& mDataMldp() const { return m_mDataMldp; }
     const std::optional<GattCharacteristicInfo>& mControlMLDP() const { return m_mControlMLDP; }
+    MldpTransport& dataPath() { return m_data; }
 
     // The open device dropped its link without the program asking for it.
     // While set, transactions send nothing and fail. The main periodic timer
     // clears it when it tells the user (BtleDeviceList::serviceLostConnection).
-    bool disconnectedError() const { return m_disconnectedError; }
-    void setDisconnectedError(bool on) { m_disconnectedError = on; }
+    bool disconnectedError() const { return m_data.lineLost(); }
+    void setDisconnectedError(bool on) { m_data.setLineLost(on); }
 
     QTimer& Timer1() { return m_timer1; }
     // One tick of Timer1: counts iTimeoutCnt down while above 0.
@@ -166,14 +172,11 @@ public:
     void ServiceDiscoveryLEEnd(const QList<GattServiceInfo>& services);
     void CharacteristicRead(const GattCharacteristicInfo& characteristic, const QByteArray& value,
                             int status);
-    void CharacteristicWrite(const GattCharacteristicInfo& characteristic, int status);
     void OnDisconnect();
 
     // --- built-in callbacks ---------------------------------------------------
     // The empty write, then bMldpReady true.
     bool Servicediscovery(const QList<GattServiceInfo>& services);
-    // Appends the text to answer.
-    bool OnReadChar(const QString& text);
     // bMldpReady false.
     void OndisconnectCustom(QObject* sender);
 
@@ -184,10 +187,6 @@ signals:
     void readyChanged(bool ready);
 
 private:
-    enum class WriteResult { Written, NotWritten, Failed };
-    WriteResult writeChunks(const QString& s1);
-    bool writeValue(const QByteArray& value);
-    bool waitForConfirmation();
     void setReady(bool ready);
     void connectFailed(const QString& error);
     void FormCreate();
@@ -197,8 +196,10 @@ private:
     common::MessageSink& m_messages;
     BleTiming m_timing;
     QTimer m_timer1;
+    // Declared before the transaction, which works on it.
+    MldpTransport m_data;
+    CommandTransaction m_transaction;
 
-    int m_iTimeoutCnt = 0;
     std::optional<BleDeviceInfo> m_mDevice;
     TCallbackSevicediscoveryList m_ServiceCallback;
     TCallbackReadCharacteristic m_readCallback;
@@ -206,24 +207,12 @@ private:
     TCallbackDeviceList m_deviceListCallback;
     std::optional<GattCharacteristicInfo> m_mDataMldp;
     std::optional<GattCharacteristicInfo> m_mControlMLDP;
-    // Writes not yet confirmed; bReadyToWrite is "none outstanding". Counting
-    // keeps a late confirmation of an earlier write from ending the wait for
-    // the current one.
-    int m_pendingConfirmations = 0;
     bool m_bConnected = false;
-    bool m_bError = false;
-    QString m_answer;
     bool m_bMldpReady = false;
     bool m_bShutdown = false;
-    bool m_answerArrived = false;
-    bool m_disconnectedError = false;
-    bool m_disconnectRequested = false;
     // BTOpen has started a link whose services have not been reported yet.
     bool m_opening = false;
     bool m_openFailed = false;
-    // A write or answer wait runs; a lost link ends it.
-    bool m_waiting = false;
-    bool m_linkLostDuringWait = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -4,6 +4,7 @@
 // clean-up removes by age and size but never the newest fetch of an
 // instrument.
 
+#include "app/archive/ArchiveIndex.h"
 #include "app/archive/FetchArchive.h"
 #include "app/archive/FetchSummary.h"
 #include "support/TestMain.h"
@@ -171,6 +172,44 @@ private slots:
         for (const ArchivedFetch& f : archive->search({customer, fireplace, from, to, {}}))
             found.append(f.serialNumber);
         QCOMPARE(found, serials);
+    }
+
+    // A customer renamed between two fetches is found by each name only in
+    // the fetches that hold it, also after a fetch is removed.
+    void renamedCustomerFoundByTheNameOfEachFetch()
+    {
+        ArchiveIndex index;
+        index.open(m_dir->filePath(u"index.sqlite"_s));
+        const auto summaryWith = [](const QString& name) {
+            FetchSummary s;
+            s.customers = {{u"20001"_s, name}, {u"20002"_s, u"Ott"_s}};
+            s.measurements = {{u"20001"_s, u"01"_s, u"OilGasMeasurement"_s, u"2024-03-01"_s, {}}};
+            return s;
+        };
+        ArchivedFetch f;
+        f.serialNumber = u"A"_s;
+        f.fileName = u"a1.xml"_s;
+        f.fetchedAt = at(1);
+        const qint64 first = index.add(f, summaryWith(u"Huber"_s));
+        f.fileName = u"a2.xml"_s;
+        f.fetchedAt = at(2);
+        const qint64 second = index.add(f, summaryWith(u"Huber-Maier"_s));
+        const auto found = [&index](const QString& customer, const QString& from = {}) {
+            QList<qint64> ids;
+            for (const ArchivedFetch& a : index.search({customer, {}, from, {}, {}}))
+                ids.append(a.id);
+            return ids;
+        };
+        QCOMPARE(found(u"maier"_s), QList<qint64>{second});
+        QCOMPARE(found(u"huber"_s), (QList<qint64>{second, first}));
+        QCOMPARE(found(u"20001"_s, u"2024-01-01"_s), (QList<qint64>{second, first}));
+        QCOMPARE(found(u"Ott"_s), (QList<qint64>{second, first}));
+        QCOMPARE(found(u"Ott"_s, u"2024-01-01"_s), QList<qint64>{}); // no measurement of Ott
+        index.remove(second);
+        QCOMPARE(found(u"maier"_s), QList<qint64>{});
+        QCOMPARE(found(u"huber"_s), QList<qint64>{first});
+        index.remove(first);
+        QCOMPARE(found(u"20001"_s), QList<qint64>{});
     }
 
     void foreignAndBrokenFilesSkipped()

@@ -29,11 +29,6 @@ using namespace fluxport::app::testing;
 
 namespace {
 
-template <typename W> W* control(QWidget& window, const char* name)
-{
-    return window.findChild<W*>(QLatin1String(name));
-}
-
 QRect placeOf(QWidget& window, const char* name)
 {
     QWidget* c = control<QWidget>(window, name);

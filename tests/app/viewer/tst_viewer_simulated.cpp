@@ -1,9 +1,9 @@
 // The viewer on documents the fetch wrote from the simulated instrument's
 // built-in profiles: ours as they really come out, not as written by hand.
 
-#include "acquisition/FetchSequence.h"
-#include "acquisition/XzivState.h"
 #include "acquisition/store/ScratchTables.h"
+#include "app/core/FetchJob.h"
+#include "app/core/ReadDocuments.h"
 #include "app/viewer/DisplayFormat.h"
 #include "app/viewer/ProtocolPrinter.h"
 #include "app/viewer/ValueRows.h"
@@ -17,7 +17,6 @@
 #include "simulator/Instrument.h"
 #include "simulator/SimulatorDevice.h"
 #include "support/TestMain.h"
-#include "zivexport/CustomerExport.h"
 #include "zivexport/document/XmlToolkit.h"
 #include "zivexport/document/ZivBuilder.h"
 #include "zivimport/reader/ZivReader.h"
@@ -62,15 +61,13 @@ private:
         acquisition::store::ScratchTables tables;
         tables.FormCreate(m_dir.filePath(QFileInfo(file).baseName() + QStringLiteral("-store")));
         tables.xziv_cleardb();
-        acquisition::XzivState state;
+        app::ReadDocuments documents;
         zivexport::XmlToolkit toolkit{messages};
         zivexport::ZivBuilder builder{toolkit, [] { return QStringLiteral("guid-1"); }};
         zivimport::ZivReader reader{messages};
         const common::CancelRequest cancel;
-        zivexport::CustomerExport exporter(tables, state, builder, cancel);
         const common::InstrumentCodes codes = common::InstrumentCodes::defaults();
-        acquisition::FetchSequence fetch(link, tables, state, builder, reader, exporter, status,
-                                         log, codes, cancel);
+        app::FetchJob fetch(link, tables, builder, reader, documents, status, log, codes, cancel);
         QString error;
         if (!fetch.xziv_make(m_dir.path(), {}, error, false))
             return error.isEmpty() ? QStringLiteral("fetch failed") : error;

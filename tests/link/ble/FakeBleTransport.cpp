@@ -49,6 +49,7 @@ void FakeBleTransport::setNotificationSizes(const QList<int>& sizes)
 void FakeBleTransport::setResponder(std::function<QByteArray(const QByteArray&)> responder)
 {
     disconnect(m_instrumentBytes);
+    disconnect(m_instrumentDrop);
     m_instrument = nullptr;
     m_responder = std::move(responder);
 }
@@ -57,9 +58,12 @@ void FakeBleTransport::attachInstrument(sim::Instrument& instrument)
 {
     m_responder = {};
     disconnect(m_instrumentBytes);
+    disconnect(m_instrumentDrop);
     m_instrument = &instrument;
     m_instrumentBytes = connect(&instrument, &sim::Instrument::bytesOut, this,
                                 [this](const QByteArray& bytes) { answer(bytes); });
+    m_instrumentDrop =
+        connect(&instrument, &sim::Instrument::lineDropped, this, &FakeBleTransport::dropLink);
 }
 
 void FakeBleTransport::later(std::function<void()> event)

@@ -67,7 +67,8 @@ public:
     // instrument.
     void setResponder(std::function<QByteArray(const QByteArray& line)> responder);
     // Every byte written to the data characteristic goes to the instrument;
-    // its answer bytes come back as notifications.
+    // its answer bytes come back as notifications. When its line hangs up,
+    // the module drops the link.
     void attachInstrument(sim::Instrument& instrument);
 
     // --- the module's side -------------------------------------------------------
@@ -124,6 +125,7 @@ private:
     std::function<QByteArray(const QByteArray&)> m_responder;
     QPointer<sim::Instrument> m_instrument;
     QMetaObject::Connection m_instrumentBytes;
+    QMetaObject::Connection m_instrumentDrop;
     QByteArray m_line;
 
     bool m_connected = false;

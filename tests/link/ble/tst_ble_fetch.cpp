@@ -6,7 +6,8 @@
 // the job's "OPENBTTDA" and "CLOSEBTTDA" go out around it.
 #include "FakeBleTransport.h"
 #include "FetchTestSupport.h"
-#include "acquisition/FetchSequence.h"
+#include "app/core/FetchJob.h"
+#include "app/core/ReadDocuments.h"
 #include "common/DiagnosticLog.h"
 #include "common/InstrumentCodes.h"
 #include "common/MessageSink.h"
@@ -17,11 +18,12 @@
 #include "simulator/Instrument.h"
 #include "simulator/SimulatorDevice.h"
 #include "support/TestMain.h"
-#include "zivexport/CustomerExport.h"
 #include "zivexport/document/XmlSerializer.h"
 #include "zivexport/document/XmlToolkit.h"
 #include "zivexport/document/ZivBuilder.h"
 #include "zivimport/reader/ZivReader.h"
+
+#include <QFile>
 
 using namespace fluxport;
 using namespace fluxport::link::ble;
@@ -39,23 +41,26 @@ struct NoStatus : common::StatusSink
 
 struct Rig
 {
+    explicit Rig(sim::Profile profile = sim::defaultProfile())
+        : instrument(std::move(profile))
+    {}
+
     common::RecordingMessageSink messages;
     common::DiagnosticLog log;
-    sim::Instrument instrument{sim::defaultProfile()};
+    sim::Instrument instrument;
     FakeBleTransport module;
     TFormbtle form{module, log, messages};
     link::InstrumentLink link{messages, log};
     acquisition::test::TempStore store;
-    acquisition::XzivState state;
+    app::ReadDocuments documents;
     zivexport::XmlToolkit toolkit{messages};
     zivexport::ZivBuilder builder{toolkit, [] { return QStringLiteral("guid-1"); }};
     zivimport::ZivReader reader{messages};
-    const common::CancelRequest cancel;
-    zivexport::CustomerExport exporter{*store.tables, state, builder, cancel};
+    const common::CancelRequest cancel{};
     NoStatus status;
     common::InstrumentCodes codes = common::InstrumentCodes::defaults();
-    acquisition::FetchSequence fetch{link,     *store.tables, state, builder, reader,
-                                     exporter, status,        log,   codes,   cancel};
+    app::FetchJob fetch{link,   *store.tables, builder, reader, documents,
+                        status, log,           codes,   cancel};
     QTemporaryDir out;
 
     bool overBluetoothLe()
@@ -77,6 +82,11 @@ struct Rig
         return store.create() && out.isValid();
     }
     QString document() const { return zivexport::serializeCompact(*toolkit.myxmlDoc()); }
+    QByteArray zivid() const
+    {
+        QFile file(out.filePath(QStringLiteral("ZIVID.txt")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
 };
 
 } // namespace
@@ -112,6 +122,30 @@ private slots:
         QCOMPARE(error, QString());
         QCOMPARE(wire.mid(1, wire.size() - 2), serial.instrument.wireLog());
         QCOMPARE(doc, serial.document());
+    }
+
+    // An instrument without a ZIV identifier answers "R212" with the
+    // terminator alone: an empty answer over either link, so ZIVID.txt says
+    // so and the document is the serial line's.
+    void instrumentWithoutZivIdentifier()
+    {
+        sim::Profile profile = sim::defaultProfile();
+        profile.identity.zivId.clear();
+        Rig ble(profile);
+        QVERIFY(ble.overBluetoothLe());
+        QString error;
+        QVERIFY(ble.fetch.xziv_make(ble.out.path() + u'/', {}, error, false));
+        QCOMPARE(error, QString());
+        QVERIFY(!ble.form.bError());
+        QVERIFY(ble.instrument.wireLog().contains(QStringLiteral("R212")));
+        QCOMPARE(ble.zivid(), QByteArray("Nicht vorhanden    \r\n"));
+        QCOMPARE(ble.fetch.reading().identity.InstrumentID, QString());
+
+        Rig serial(profile);
+        QVERIFY(serial.overSerialLine());
+        QVERIFY(serial.fetch.xziv_make(serial.out.path() + u'/', {}, error, false));
+        QCOMPARE(serial.zivid(), ble.zivid());
+        QCOMPARE(ble.document(), serial.document());
     }
 
     // The radio link drops while the instrument is identified: the fetch

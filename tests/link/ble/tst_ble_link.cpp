@@ -208,11 +208,10 @@ private slots:
         QCOMPARE(unconfirmed, unconfirmedBefore);
         // A chunk not waited for still has its confirmation due.
         QCOMPARE(rig.form->bReadyToWrite(), lastWaited);
-        QCOMPARE(rig.log.lines().size(), command.isEmpty() ? 1 : 2);
+        QCOMPARE(rig.log.lines().size(), 2);
         QVERIFY(rig.log.lines().at(0).startsWith(
             QStringLiteral("start: ") + QString::number(command.size() + 1) + QStringLiteral(" ")));
-        if (!command.isEmpty())
-            QCOMPARE(rig.log.lines().at(1), command);
+        QCOMPARE(rig.log.lines().at(1), command);
     }
 
     // A W command whose chunks are confirmed only when the test says so: the
@@ -243,7 +242,9 @@ private slots:
         QTest::newRow("inner terminator stays") << QList<QByteArray>{"AB\rC", "D\r"} << "AB\rCD";
         QTest::newRow("Windows-1252 bytes")
             << QList<QByteArray>{QByteArray("M\xFCller \x80\r")} << QStringLiteral("Müller €");
-        QTest::newRow("bare terminator") << QList<QByteArray>{"\r"} << "\r";
+        // As on the serial line (an instrument without a ZIV identifier
+        // answers so).
+        QTest::newRow("bare terminator is an empty answer") << QList<QByteArray>{"\r"} << "";
     }
     void answers()
     {
@@ -260,8 +261,9 @@ private slots:
         QCOMPARE(rig.form->BTTDA(QStringLiteral("R004"), false), answer);
         QVERIFY(!rig.form->bError());
         QVERIFY(rig.form->answer_arrived());
-        const bool bare = answer == QStringLiteral("\r");
+        const bool bare = answer.isEmpty();
         QCOMPARE(rig.log.lines().size(), bare ? 3 : 2);
+        QCOMPARE(rig.log.lines().at(1), QStringLiteral("R004"));
         if (bare)
             QVERIFY(rig.log.lines().at(2).startsWith(QStringLiteral("result: ")));
     }
@@ -272,7 +274,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.open());
         rig.module.notify("stale\r");
-        QTRY_COMPARE(rig.form->answer(), QStringLiteral("stale\r"));
+        QTRY_COMPARE(rig.form->dataPath().received().toByteArray(), QByteArray("stale\r"));
         rig.module.setResponder([](const QByteArray&) { return QByteArrayLiteral("fresh\r"); });
         QCOMPARE(rig.form->BTTDA(QStringLiteral("R001"), false), QStringLiteral("fresh"));
     }
@@ -437,7 +439,7 @@ private slots:
         rig.module.readError(5);
         QTRY_COMPARE(rig.infos(),
                      QStringList{QStringLiteral("Error reading Characteristic MLDP Data: 5")});
-        QVERIFY(rig.form->answer().isEmpty());
+        QVERIFY(rig.form->dataPath().received().isEmpty());
     }
 
     void withoutMldpService()

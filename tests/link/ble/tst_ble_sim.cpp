@@ -80,6 +80,56 @@ private slots:
         QVERIFY(rig.messages.entries().isEmpty());
     }
 
+    // With Bluetooth LE selected the serial port is never touched: the link
+    // selection sends the link-control lines without awaiting an answer, the
+    // drains do nothing, and TdaError follows bError after every
+    // transaction, latch or not.
+    void routing()
+    {
+        Rig rig(BleTiming{5, std::chrono::milliseconds(20)});
+        QStringList asked;
+        rig.link.setDeviceFactory([&asked](const QString& name) {
+            asked.append(name);
+            return std::unique_ptr<QIODevice>();
+        });
+        QStringList sent;
+        QStringList answers;
+        connect(&rig.link, &link::InstrumentLink::commandSent,
+                [&sent](const QString& command) { sent.append(command); });
+        connect(&rig.link, &link::InstrumentLink::answerReceived,
+                [&answers](const QString& answer) { answers.append(answer); });
+        QVERIFY(rig.open());
+
+        rig.link.OpenRs232();
+        QVERIFY(rig.link.flag_nx41_modus());
+        QVERIFY(!rig.link.TdaError());
+        QCOMPARE(rig.tda(QStringLiteral("R001")), QStringLiteral("NX41"));
+        rig.link.ClearAnswer();
+        rig.link.Clearrs232();
+        QCOMPARE(rig.tda(QStringLiteral("R007")), QStringLiteral("VKM"));
+
+        sim::Faults faults;
+        faults.silent.on = QStringList{QStringLiteral("R302")};
+        rig.instrument.setFaults(faults);
+        QCOMPARE(rig.tda(QStringLiteral("R302")), QStringLiteral("<error>"));
+        QVERIFY(rig.link.Answer().isEmpty());
+        QVERIFY(rig.form.bError());
+        rig.form.setBError(false);
+        QCOMPARE(rig.tda(QStringLiteral("R004")), QStringLiteral("2021030042"));
+        rig.link.CloseRs232();
+
+        const QStringList expected{QStringLiteral("OPENBTTDA"), QStringLiteral("R001"),
+                                   QStringLiteral("R007"),      QStringLiteral("R302"),
+                                   QStringLiteral("R004"),      QStringLiteral("CLOSEBTTDA")};
+        QCOMPARE(sent, expected);
+        QTRY_COMPARE(rig.instrument.wireLog(), expected);
+        QCOMPARE(answers, (QStringList{QStringLiteral("NX41"), QStringLiteral("VKM"),
+                                       QStringLiteral("2021030042")}));
+        QVERIFY(asked.isEmpty());
+        QVERIFY(!rig.link.Rs232().ComOpen);
+        QVERIFY(rig.messages.entries().isEmpty());
+    }
+
     // A customer record written in paced chunks and read back in several
     // notifications.
     void writeAndReadBackACustomer()

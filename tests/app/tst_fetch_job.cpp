@@ -1,13 +1,16 @@
-// The whole fetch against the simulated instrument, in-process: the exact
+// The whole fetch against the simulated instrument, in-process, as the data
+// exchange runs it (the fetch, the export into the document): the exact
 // command lines of both generations, the instrument-information fetch, the
 // failure exits, a second fetch in the same run, the rows it leaves in the
-// scratch tables, ZIVID.txt, an instrument with more customer records than
-// the customer index starts with, and a store folder that is not private.
-#include "FetchTestSupport.h"
-#include "acquisition/FetchExport.h"
+// scratch tables, what it read, ZIVID.txt, an instrument with more customer
+// records than the customer index starts with, and a store folder that is
+// not private.
 #include "acquisition/FetchSequence.h"
+#include "acquisition/FetchTestSupport.h"
 #include "acquisition/store/SqliteDatabase.h"
 #include "acquisition/store/StoreError.h"
+#include "app/core/FetchJob.h"
+#include "app/core/ReadDocuments.h"
 #include "common/DiagnosticLog.h"
 #include "common/InstrumentCodes.h"
 #include "common/MessageSink.h"
@@ -17,7 +20,6 @@
 #include "simulator/Instrument.h"
 #include "simulator/SimulatorDevice.h"
 #include "support/TestMain.h"
-#include "zivexport/CustomerExport.h"
 #include "zivexport/document/XmlSerializer.h"
 #include "zivexport/document/XmlToolkit.h"
 #include "zivexport/document/ZivBuilder.h"
@@ -43,29 +45,6 @@ struct RecordingStatus : common::StatusSink
     QList<std::pair<int, int>> progress;
     void setStatus(const QString& text) override { texts << text; }
     void setProgress(int done, int total) override { progress.append({done, total}); }
-};
-
-// The export side of the fetch: records that it was asked and reports the
-// counts it is told to.
-struct RecordingExport : FetchExport
-{
-    explicit RecordingExport(XzivState& state)
-        : state(state)
-    {}
-    void xziv_write_customer() override
-    {
-        calls << QStringLiteral("xziv_write_customer");
-        state.used_customer = customers;
-        state.used_fireplaces = fireplaces;
-        state.used_tester = testers;
-    }
-    void xziv_add_measure_without_customers() override
-    {
-        calls << QStringLiteral("xziv_add_measure_without_customers");
-    }
-    XzivState& state;
-    QStringList calls;
-    qint32 customers = 2, fireplaces = 3, testers = 2;
 };
 
 sim::Installation installation(const char* number)
@@ -148,19 +127,23 @@ struct Rig
     link::InstrumentLink link{messages, log};
     std::unique_ptr<sim::Instrument> instrument;
     TempStore store;
-    XzivState state;
+    app::ReadDocuments documents;
     zivexport::XmlToolkit toolkit{messages};
     zivexport::ZivBuilder builder{toolkit, [] { return QStringLiteral("guid-1"); }};
     zivimport::ZivReader reader{messages};
-    RecordingExport exporter{state};
     RecordingStatus status;
     common::InstrumentCodes codes = common::InstrumentCodes::defaults();
     common::CancelRequest cancel;
-    FetchSequence fetch{link,     *store.tables, state, builder, reader,
-                        exporter, status,        log,   codes,   cancel};
+    app::FetchJob job{link, *store.tables, builder, reader, documents, status, log, codes, cancel};
     QTemporaryDir out;
 
     bool attach(const sim::Profile& profile)
+    {
+        return plug(profile) && store.create() && out.isValid();
+    }
+
+    // The simulated instrument behind the link, in place of any before.
+    bool plug(const sim::Profile& profile)
     {
         instrument = std::make_unique<sim::Instrument>(profile);
         if (!instrument->profileErrors().isEmpty()) {
@@ -174,12 +157,12 @@ struct Rig
             link::PortOverride{QStringLiteral("sim"), profile.generation == sim::Generation::nx41
                                                           ? link::Protocol::nx41
                                                           : link::Protocol::legacy});
-        return store.create() && out.isValid();
+        return true;
     }
 
     bool make(QString& error, bool onlyInfo = false, const QString& inFile = {})
     {
-        return fetch.xziv_make(out.path() + u'/', inFile, error, onlyInfo);
+        return job.xziv_make(out.path() + u'/', inFile, error, onlyInfo);
     }
 
     QStringList wire() const { return instrument->wireLog(); }
@@ -190,11 +173,12 @@ struct Rig
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     store::ScratchTables& tables() { return *store.tables; }
+    const InstrumentReading& reading() const { return job.reading(); }
 };
 
 } // namespace
 
-class TestFetchSequence : public QObject
+class TestFetchJob : public QObject
 {
     Q_OBJECT
 
@@ -208,6 +192,7 @@ private slots:
     void documentOfAFetch();
     void transmissionInfoFile();
     void fetchWithTheExport();
+    void fetchAloneMakesNoDocument();
 
     void failureExits_data();
     void failureExits();
@@ -225,7 +210,7 @@ private slots:
     void storeFailureRollsThePhaseBack();
 };
 
-void TestFetchSequence::nx41CommandSequence()
+void TestFetchJob::nx41CommandSequence()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
@@ -247,14 +232,15 @@ void TestFetchSequence::nx41CommandSequence()
     const QList<std::pair<int, int>> progress{{0, 6}, {1, 6}, {2, 6}, {3, 6},
                                               {4, 6}, {5, 6}, {6, 6}};
     QCOMPARE(rig.status.progress, progress);
-    QCOMPARE(rig.exporter.calls,
-             strings({"xziv_write_customer", "xziv_add_measure_without_customers"}));
-    QVERIFY(rig.state.bs_plus);
+    // The export ran: two customers of the instrument, one for the
+    // measurement without customer.
+    QCOMPARE(rig.document().count(u"<Customer "), 3);
+    QVERIFY(rig.reading().bs_plus);
     QVERIFY(!rig.tables().TmpDB.isConnected());
     QVERIFY(rig.messages.entries().isEmpty());
 }
 
-void TestFetchSequence::olderInstrumentWithTesterProbe()
+void TestFetchJob::olderInstrumentWithTesterProbe()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::legacy, true)));
@@ -268,7 +254,7 @@ void TestFetchSequence::olderInstrumentWithTesterProbe()
                                    {"R30310001", "R30320001", "R30330001", "R30340001"},
                                    {"R30310002", "R30320002", "R30330002", "R30340002"},
                                    {"R30200000", "R30200001", "R30200002"}}));
-    QVERIFY(rig.state.bs_plus);
+    QVERIFY(rig.reading().bs_plus);
     QCOMPARE(rowCount(rig.tables().TablePruefer), 2);
     // The older four-answer records start their fields one position later.
     QCOMPARE(
@@ -280,7 +266,7 @@ void TestFetchSequence::olderInstrumentWithTesterProbe()
              strings({"1|10001|01|001", "2|___|___|", "3|10002|01|002"}));
 }
 
-void TestFetchSequence::olderInstrumentWithoutTesterProbe()
+void TestFetchJob::olderInstrumentWithoutTesterProbe()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::legacy, false)));
@@ -291,7 +277,7 @@ void TestFetchSequence::olderInstrumentWithoutTesterProbe()
                                    {"R402", "R40101", "R40102"},
                                    {"R30300000", "R30300001", "R30300002"},
                                    {"R30200000", "R30200001", "R30200002"}}));
-    QVERIFY(!rig.state.bs_plus);
+    QVERIFY(!rig.reading().bs_plus);
     QCOMPARE(rowCount(rig.tables().TablePruefer), 0);
     QCOMPARE(storedRows(rig.tables().TableKin, {"ID", "KndNr", "ANr", "KName", "Flags"}),
              strings({"0|10001|01|Müller & Söhne|1", "1|10001|02|Müller & Söhne|1",
@@ -303,7 +289,7 @@ void TestFetchSequence::olderInstrumentWithoutTesterProbe()
     QCOMPARE(rig.tables().kunden_id, 0);
 }
 
-void TestFetchSequence::instrumentInformationOnly()
+void TestFetchJob::instrumentInformationOnly()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
@@ -312,9 +298,8 @@ void TestFetchSequence::instrumentInformationOnly()
     // The testers are still read; fuels, customers and measurements are not.
     QCOMPARE(rig.wire(), commands({{"R001", "R001", "R007", "R004", "R212", "R301"},
                                    {"R30600000", "R30600001"}}));
-    QVERIFY(rig.exporter.calls.isEmpty());
-    QCOMPARE(rig.state.used_customer, 0);
-    QCOMPARE(rig.state.xziv_instr.MaxNumCustomers, QStringLiteral("0"));
+    QCOMPARE(rig.job.counts().customers, 0);
+    QCOMPARE(rig.reading().customerPasses, 0);
     // No capacities and no counts in an instrument-information document.
     QCOMPARE(rig.document(),
              QStringLiteral("<?xml version=\"1.0\"?>\r\n"
@@ -329,7 +314,7 @@ void TestFetchSequence::instrumentInformationOnly()
     QCOMPARE(rig.zivid(), QByteArray("DE-ZIV-4711\r\n"));
 }
 
-void TestFetchSequence::rowsAfterAFetch()
+void TestFetchJob::rowsAfterAFetch()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
@@ -355,15 +340,15 @@ void TestFetchSequence::rowsAfterAFetch()
     const QStringList values = storedRows(t.TableMW, {"MID", "Nr", "Bezeichnung", "Wert"});
     QCOMPARE(values.filter(QRegularExpression(QStringLiteral("^2\\|"))),
              strings({"2|31|BEWERTUNG|JA", "2|32|KOMMENTAR1|Abgasweg frei"}));
-    QCOMPARE(rig.state.kundetab[0].kndnr, QStringLiteral("10001"));
-    QCOMPARE(rig.state.kundetab[1].anr, QStringLiteral("02"));
-    QCOMPARE(rig.state.pruefertab[1].nr, QStringLiteral("002"));
-    QCOMPARE(rig.state.prueferzahl, 2);
-    QCOMPARE(rig.state.brncount, 2);
-    QCOMPARE(rig.state.br[0].name, QStringLiteral("Heizöl EL"));
+    QCOMPARE(rig.reading().kundetab[0].kndnr, QStringLiteral("10001"));
+    QCOMPARE(rig.reading().kundetab[1].anr, QStringLiteral("02"));
+    QCOMPARE(rig.reading().pruefertab[1].nr, QStringLiteral("002"));
+    QCOMPARE(rig.reading().prueferzahl, 2);
+    QCOMPARE(rig.reading().brncount, 2);
+    QCOMPARE(rig.reading().br[0].name, QStringLiteral("Heizöl EL"));
 }
 
-void TestFetchSequence::secondFetchInTheSameRun()
+void TestFetchJob::secondFetchInTheSameRun()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
@@ -379,10 +364,10 @@ void TestFetchSequence::secondFetchInTheSameRun()
     QCOMPARE(rowCount(t.TablePruefer), 2);
     QCOMPARE(t.mid, 8);
     QCOMPARE(t.kunden_id, 6);
-    QCOMPARE(rig.fetch.lists().kundennr.items(), strings({"10001", "10002"}));
+    QCOMPARE(rig.reading().lists.kundennr.items(), strings({"10001", "10002"}));
 }
 
-void TestFetchSequence::documentOfAFetch()
+void TestFetchJob::documentOfAFetch()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
@@ -390,28 +375,33 @@ void TestFetchSequence::documentOfAFetch()
     QVERIFY(rig.make(error));
     QCOMPARE(rig.toolkit.xml_tool_application(),
              QStringLiteral("Corvana VKM Fluxport: Version:2.1,001"));
-    // The export is a stand-in here: the document holds the instrument
-    // block, the capacities of an NX41 instrument and the counts it reported.
-    QCOMPARE(rig.document(),
-             QStringLiteral("<?xml version=\"1.0\"?>\r\n"
-                            "<InstrumentToPc xmlns=\"urn:ZIV-schema\" TransmissionId=\"guid-1\">"
-                            "<Version>3.00</Version>"
-                            "<Instrument><Manufacturer>VKM</Manufacturer><Type>NX41</Type>"
-                            "<SerialNumber>2021030042</SerialNumber>"
-                            "<InstrumentId>DE-ZIV-4711</InstrumentId>"
-                            "<Properties>PROP_CUST_NUMBER PROP_CUST_NAME PROP_INST_NUMBER "
-                            "PROP_EDITABLE PROP_SINGLE PROP_CUST_DB</Properties>"
-                            "<MaxNumCustomers>4096</MaxNumCustomers>"
-                            "<MaxNumTesters>8</MaxNumTesters>"
-                            "<MaxNumFireplaces>512</MaxNumFireplaces>"
-                            "<NumCustomers>2</NumCustomers><NumTesters>2</NumTesters>"
-                            "<NumFireplaces>3</NumFireplaces>"
-                            "</Instrument></InstrumentToPc>\r\n"));
-    QCOMPARE(rig.state.xziv_instr.MaxNumCustomers, QStringLiteral("3"));
-    QCOMPARE(rig.state.xziv_instr.Certifications, QStringLiteral(">"));
+    // The instrument block, the capacities of an NX41 instrument and the
+    // counts of what the export wrote, then the customers.
+    const QString doc = rig.document();
+    const QString block =
+        QStringLiteral("<?xml version=\"1.0\"?>\r\n"
+                       "<InstrumentToPc xmlns=\"urn:ZIV-schema\" TransmissionId=\"guid-1\">"
+                       "<Version>3.00</Version>"
+                       "<Instrument><Manufacturer>VKM</Manufacturer><Type>NX41</Type>"
+                       "<SerialNumber>2021030042</SerialNumber>"
+                       "<InstrumentId>DE-ZIV-4711</InstrumentId>"
+                       "<Properties>PROP_CUST_NUMBER PROP_CUST_NAME PROP_INST_NUMBER "
+                       "PROP_EDITABLE PROP_SINGLE PROP_CUST_DB</Properties>"
+                       "<MaxNumCustomers>4096</MaxNumCustomers>"
+                       "<MaxNumTesters>8</MaxNumTesters>"
+                       "<MaxNumFireplaces>512</MaxNumFireplaces>"
+                       "<NumCustomers>3</NumCustomers><NumTesters>2</NumTesters>"
+                       "<NumFireplaces>4</NumFireplaces>"
+                       "</Instrument><Customer ");
+    QCOMPARE(doc.left(block.size()), block);
+    QVERIFY(doc.endsWith(u"</Customer></InstrumentToPc>\r\n"));
+    QCOMPARE(rig.reading().customerPasses, 3);
+    // Certification, check date and test centre are absent, not empty.
+    QVERIFY(!doc.contains(u"Certifications"));
+    QVERIFY(!doc.contains(u"TestCenter"));
 }
 
-void TestFetchSequence::transmissionInfoFile()
+void TestFetchJob::transmissionInfoFile()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::legacy)));
@@ -423,7 +413,7 @@ void TestFetchSequence::transmissionInfoFile()
     f.close();
     QString error;
     QVERIFY(rig.make(error, false, info));
-    QCOMPARE(rig.state.transID, QStringLiteral("abc-123"));
+    QCOMPARE(rig.documents.transID, QStringLiteral("abc-123"));
     QVERIFY(rig.document().contains(u"TransmissionId=\"abc-123\""));
     // Older instruments get no capacities.
     QVERIFY(!rig.document().contains(u"MaxNumCustomers"));
@@ -432,15 +422,13 @@ void TestFetchSequence::transmissionInfoFile()
     QVERIFY(rig.document().contains(u"TransmissionId=\"abc-123\""));
 }
 
-void TestFetchSequence::fetchWithTheExport()
+void TestFetchJob::fetchWithTheExport()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
-    zivexport::CustomerExport exporter(rig.tables(), rig.state, rig.builder, rig.cancel);
-    FetchSequence fetch(rig.link, rig.tables(), rig.state, rig.builder, rig.reader, exporter,
-                        rig.status, rig.log, rig.codes, rig.cancel);
     QString error;
-    QVERIFY(fetch.xziv_make(rig.out.path(), {}, error, false));
+    // The folder without its trailing separator.
+    QVERIFY(rig.job.xziv_make(rig.out.path(), {}, error, false));
     const QString doc = rig.document();
     // The counts follow the capacities inside Instrument, and the customers
     // follow Instrument: the two of the instrument and one more for the
@@ -459,12 +447,43 @@ void TestFetchSequence::fetchWithTheExport()
     QCOMPARE(doc.count(u"<Customer "), 3);
     QCOMPARE(doc.count(u"<Fireplace "), 4);
     QCOMPARE(doc.count(u"<OilGasMeasurement>"), 3);
-    QCOMPARE(rig.state.used_customer, 3);
-    QCOMPARE(rig.state.used_fireplaces, 4);
-    QCOMPARE(rig.state.used_tester, 2);
+    QCOMPARE(rig.job.counts().customers, 3);
+    QCOMPARE(rig.job.counts().fireplaces, 4);
+    QCOMPARE(rig.job.counts().testers, 2);
 }
 
-void TestFetchSequence::failureExits_data()
+void TestFetchJob::fetchAloneMakesNoDocument()
+{
+    // The fetch by itself: the instrument into the tables and what it
+    // learned handed back; no document is opened or filled.
+    Rig rig;
+    QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
+    FetchSequence fetch(rig.link, rig.tables(), rig.status, rig.codes, rig.cancel);
+    rig.link.OpenRs232();
+    QVERIFY(!rig.link.TdaError());
+    fetch.begin();
+    const std::optional<InstrumentReading> reading = fetch.read(rig.out.path(), false);
+    QVERIFY(reading.has_value());
+    QCOMPARE(rig.toolkit.myxmlDoc(), nullptr);
+    QCOMPARE(reading->identity.Typ, QStringLiteral("NX41"));
+    QCOMPARE(reading->identity.Manufacturer, QStringLiteral("VKM"));
+    QCOMPARE(reading->identity.SerialNumber, QStringLiteral("2021030042"));
+    QCOMPARE(reading->identity.InstrumentID, QStringLiteral("DE-ZIV-4711"));
+    QVERIFY(reading->flag_nx41_modus);
+    QVERIFY(reading->bs_plus);
+    QCOMPARE(reading->anzMessungen, 3);
+    QCOMPARE(reading->kundenGesamt, 3);
+    QCOMPARE(reading->customerPasses, 3);
+    QCOMPARE(reading->brncount, 2);
+    QCOMPARE(reading->lists.kundennr.items(), strings({"10001", "10002"}));
+    QCOMPARE(rowCount(rig.tables().TableAnlagen), 3);
+    // The job around it closes the link and says "Fertig."; the fetch does not.
+    QVERIFY(rig.link.Rs232().ComOpen);
+    QVERIFY(!rig.status.texts.contains(QStringLiteral("Fertig.")));
+    QVERIFY(!rig.status.texts.contains(QStringLiteral("Erstelle XML Dokument.")));
+}
+
+void TestFetchJob::failureExits_data()
 {
     QTest::addColumn<QString>("silent");
     QTest::addColumn<QStringList>("sent");
@@ -480,7 +499,7 @@ void TestFetchSequence::failureExits_data()
                           << QByteArray("Nicht vorhanden    \r\n");
 }
 
-void TestFetchSequence::failureExits()
+void TestFetchJob::failureExits()
 {
     QFETCH(QString, silent);
     QFETCH(QStringList, sent);
@@ -494,7 +513,8 @@ void TestFetchSequence::failureExits()
     QCOMPARE(error, commError);
     QCOMPARE(rig.wire(), sent);
     QCOMPARE(rig.zivid(), zivid);
-    QVERIFY(rig.exporter.calls.isEmpty());
+    // The document opened before the identification stays empty.
+    QVERIFY(!rig.document().contains(u"<Manufacturer>"));
     QVERIFY(!rig.status.texts.contains(QStringLiteral("Fertig.")));
     QVERIFY(rig.messages.texts(RecordingMessageSink::Kind::Info)
                 .contains(QStringLiteral("Keine Antwort vom Messgerät")));
@@ -502,7 +522,7 @@ void TestFetchSequence::failureExits()
     QVERIFY(rig.link.Rs232().ComOpen);
 }
 
-void TestFetchSequence::linkCannotBeOpened()
+void TestFetchJob::linkCannotBeOpened()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
@@ -515,11 +535,11 @@ void TestFetchSequence::linkCannotBeOpened()
     QCOMPARE(rig.zivid(), QByteArray("<missing>"));
 }
 
-void TestFetchSequence::unreadableTransmissionInfoFile()
+void TestFetchJob::unreadableTransmissionInfoFile()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
-    rig.state.transID = QStringLiteral("kept");
+    rig.documents.transID = QStringLiteral("kept");
     const QString broken = rig.out.filePath(QStringLiteral("broken.xml"));
     QFile f(broken);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -534,41 +554,44 @@ void TestFetchSequence::unreadableTransmissionInfoFile()
     QCOMPARE(error, QStringLiteral("TransmissionInfo Datei kann nicht geoeffnet werden"));
     QCOMPARE(rig.messages.entries().size(), 1);
     QVERIFY(rig.wire().isEmpty());
-    QCOMPARE(rig.state.transID, QStringLiteral("kept"));
+    QCOMPARE(rig.documents.transID, QStringLiteral("kept"));
 }
 
-void TestFetchSequence::zividWithoutIdentifier()
+void TestFetchJob::zividWithoutIdentifier()
 {
+    // An earlier fetch of the run met an instrument with an identifier.
+    Rig rig;
+    QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
+    QString error;
+    QVERIFY(rig.make(error, true));
     sim::Profile profile = smallProfile(sim::Generation::nx41);
     profile.identity.zivId.clear();
-    Rig rig;
-    QVERIFY(rig.attach(profile));
+    QVERIFY(rig.plug(profile));
     QFile old(rig.out.filePath(QStringLiteral("ZIVID.txt")));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("an older, longer line of an earlier fetch\r\n");
     old.close();
-    rig.state.xziv_instr.InstrumentID = QStringLiteral("earlier");
-    QString error;
     QVERIFY(rig.make(error, true));
     QCOMPARE(rig.zivid(), QByteArray("Nicht vorhanden    \r\n"));
-    QCOMPARE(rig.state.xziv_instr.InstrumentID, QStringLiteral("earlier"));
-    QVERIFY(rig.document().contains(u"<InstrumentId>earlier</InstrumentId>"));
+    QCOMPARE(rig.reading().identity.InstrumentID, QStringLiteral("DE-ZIV-4711"));
+    QVERIFY(rig.document().contains(u"<InstrumentId>DE-ZIV-4711</InstrumentId>"));
 }
 
-void TestFetchSequence::zividCannotBeCreated()
+void TestFetchJob::zividCannotBeCreated()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
     QString error;
     QVERIFY(
-        rig.fetch.xziv_make(rig.out.filePath(QStringLiteral("no/such/folder/")), {}, error, true));
+        rig.job.xziv_make(rig.out.filePath(QStringLiteral("no/such/folder/")), {}, error, true));
     // Without the file the identifier is not asked for.
     QCOMPARE(rig.wire(),
              commands({{"R001", "R001", "R007", "R004", "R301"}, {"R30600000", "R30600001"}}));
-    QCOMPARE(rig.state.xziv_instr.InstrumentID, QString());
+    QCOMPARE(rig.reading().identity.InstrumentID, QString());
+    QVERIFY(!rig.document().contains(u"InstrumentId"));
 }
 
-void TestFetchSequence::negativeCountsAreNone()
+void TestFetchJob::negativeCountsAreNone()
 {
     // An instrument whose counts are negative has nothing to read.
     Rig rig;
@@ -587,16 +610,16 @@ void TestFetchSequence::negativeCountsAreNone()
     QVERIFY(rig.make(error));
     const QList<QByteArray> sent{"R001", "R001", "R007", "R004", "R212", "R301", "R402"};
     QCOMPARE(lines, sent);
-    QCOMPARE(rig.state.anzMessungen, 0);
-    QCOMPARE(rig.state.kundenGesamt, 0);
-    QCOMPARE(rig.state.ZusatzGesamt, 0);
-    QCOMPARE(rig.state.pruefercount, 0);
-    QCOMPARE(rig.state.xziv_instr.MaxNumCustomers, QStringLiteral("0"));
+    QCOMPARE(rig.reading().anzMessungen, 0);
+    QCOMPARE(rig.reading().kundenGesamt, 0);
+    QCOMPARE(rig.reading().ZusatzGesamt, 0);
+    QCOMPARE(rig.reading().pruefercount, 0);
+    QCOMPARE(rig.reading().customerPasses, 0);
     const QList<std::pair<int, int>> progress{{0, 0}};
     QCOMPARE(rig.status.progress, progress);
 }
 
-void TestFetchSequence::shutdownDuringTheFetch()
+void TestFetchJob::shutdownDuringTheFetch()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
@@ -622,16 +645,16 @@ void TestFetchSequence::shutdownDuringTheFetch()
     QCOMPARE(rig.status.texts.last(), QStringLiteral("Fertig."));
     QCOMPARE(rowCount(rig.tables().TableMess), 0);
     QCOMPARE(rowCount(rig.tables().TableKunden), 0);
-    QVERIFY(rig.exporter.calls.isEmpty());
     // The instrument block and the counts, no capacities.
     const QString doc = rig.document();
     QVERIFY(doc.contains(u"<SerialNumber>2021030042</SerialNumber>"));
     QVERIFY(doc.contains(u"<NumCustomers>0</NumCustomers>"));
     QVERIFY(!doc.contains(u"MaxNumCustomers"));
-    QCOMPARE(rig.state.xziv_instr.MaxNumCustomers, QStringLiteral("3"));
+    QVERIFY(!doc.contains(u"<Customer "));
+    QCOMPARE(rig.reading().customerPasses, 3);
 }
 
-void TestFetchSequence::moreCustomerRecordsThanTheIndexStartsWith()
+void TestFetchJob::moreCustomerRecordsThanTheIndexStartsWith()
 {
     // 1100 customers with one installation each, short records (one command
     // each); the last measurement refers to record 1050.
@@ -652,16 +675,16 @@ void TestFetchSequence::moreCustomerRecordsThanTheIndexStartsWith()
     const QStringList wire = rig.wire();
     QCOMPARE(wire.count(QStringLiteral("R30301099")), 1);
     QCOMPARE(wire.filter(QRegularExpression(QStringLiteral("^R303\\d{5}$"))).size(), 1100);
-    QCOMPARE(rig.state.kundetab.size(), std::size_t(1100));
-    QCOMPARE(rig.state.kundetab[1099].kndnr, QStringLiteral("K1100"));
+    QCOMPARE(rig.reading().kundetab.size(), std::size_t(1100));
+    QCOMPARE(rig.reading().kundetab[1099].kndnr, QStringLiteral("K1100"));
     QCOMPARE(rowCount(rig.tables().TableKunden), 1100);
     QCOMPARE(rowCount(rig.tables().TableAnlagen), 1100);
     QCOMPARE(storedRows(rig.tables().TableMess, {"MID", "KndNr", "ANr"}),
              strings({"1|K1|01", "2|K1050|01"}));
-    QCOMPARE(rig.state.xziv_instr.MaxNumCustomers, QStringLiteral("1100"));
+    QCOMPARE(rig.reading().customerPasses, 1100);
 }
 
-void TestFetchSequence::storeFolderNotPrivateIsRefused_data()
+void TestFetchJob::storeFolderNotPrivateIsRefused_data()
 {
     QTest::addColumn<bool>("symlink");
     QTest::addColumn<QString>("reason");
@@ -669,7 +692,7 @@ void TestFetchSequence::storeFolderNotPrivateIsRefused_data()
     QTest::newRow("symbolic link") << true << "symbolischer Verweis";
 }
 
-void TestFetchSequence::storeFolderNotPrivateIsRefused()
+void TestFetchJob::storeFolderNotPrivateIsRefused()
 {
     QFETCH(bool, symlink);
     QFETCH(QString, reason);
@@ -699,7 +722,7 @@ void TestFetchSequence::storeFolderNotPrivateIsRefused()
     QVERIFY(rig.wire().isEmpty());
 }
 
-void TestFetchSequence::storeFailureRollsThePhaseBack()
+void TestFetchJob::storeFailureRollsThePhaseBack()
 {
     Rig rig;
     QVERIFY(rig.attach(smallProfile(sim::Generation::nx41)));
@@ -721,5 +744,5 @@ void TestFetchSequence::storeFailureRollsThePhaseBack()
     QCOMPARE(rig.wire().last(), QStringLiteral("R30340001"));
 }
 
-FLUXPORT_TEST_MAIN(TestFetchSequence)
-#include "tst_fetch_sequence.moc"
+FLUXPORT_TEST_MAIN(TestFetchJob)
+#include "tst_fetch_job.moc"

@@ -1,18 +1,15 @@
 #pragma once
-// The working state of the data exchange that outlives a single record: what
-// the fetch learned of the instrument (counts, record forms, the customer,
-// fuel and tester indexes, the instrument block), the transmission
-// identifier and the document read from disk and the export's counters. The
-// data-exchange object owns one XzivState and hands it by reference to the
-// fetch sequence, the export and the customer transfer; a request to stop
-// reaches them as a common::CancelRequest of their own.
+// What a fetch learned of the instrument: its identity, the record forms it
+// uses, the counts it reported and the customer, fuel and tester indexes the
+// measurement records refer to. The fetch sequence (FetchSequence.h) fills
+// one while it reads and hands a copy back; the export turns it, with the
+// scratch tables, into the fetch document.
 //
-// The scratch tables and the key counters `mid` and `kunden_id` live beside
-// it in store::ScratchTables.
+// Plain data, copied freely. The rows themselves stay in the scratch tables
+// (store::ScratchTables), with the key counters `mid` and `kunden_id`.
 
+#include "acquisition/CustomerLists.h"
 #include "acquisition/measurements/InstrumentIndex.h"
-#include "zivexport/document/ZivFileRecords.h"
-#include "zivexport/document/ZivRecords.h"
 
 #include <QString>
 
@@ -21,8 +18,24 @@
 
 namespace fluxport::acquisition {
 
-struct XzivState
+// The instrument's answers to "R001", "R007", "R004" and "R212", whole.
+struct InstrumentIdentity
 {
+    QString Typ;
+    QString Manufacturer;
+    QString SerialNumber;
+    // Empty until an instrument named one; an instrument that names none (or
+    // a fetch that could not write ZIVID.txt, and so did not ask) leaves the
+    // one of the fetch before.
+    QString InstrumentID;
+};
+
+struct InstrumentReading
+{
+    InstrumentIdentity identity;
+
+    // The link spoke the newer command family (NX41 mode).
+    bool flag_nx41_modus = false;
     // The instrument uses the extended record forms (testers, four-answer
     // customer records, measurement headers with tester references).
     bool bs_plus = false;
@@ -38,6 +51,10 @@ struct XzivState
     // fetch read every measurement; empty otherwise. With anzMessungen it
     // tells whether a later state of the instrument holds anything more.
     QString lastMeasurementRecord;
+    // Customer records passed over (read, or skipped once a stop was
+    // requested): the instrument block's MaxNumCustomers. 0 for instrument
+    // information only.
+    qint32 customerPasses = 0;
 
     // Customer index: entry i is the instrument's customer record i. Starts
     // with 1001 entries and grows when an instrument reports more records;
@@ -49,19 +66,9 @@ struct XzivState
     // Tester index: entry a holds the number of the tester read with index a.
     std::vector<tpruefer> pruefertab = std::vector<tpruefer>(pruefertabSize);
 
-    // Transmission identifier taken from a transmission-info file; echoed
-    // into the fetch document's TransmissionId.
-    QString transID;
-    // Contents of the ZIV document read last (customer document of a send,
-    // transmission-info file of a fetch).
-    zivexport::TZIVFRomfile f;
-    // The instrument block being filled by the fetch.
-    zivexport::TZIVInstrument xziv_instr;
-
-    // Customers, fireplaces and testers written by the export.
-    qint32 used_customer = 0;
-    qint32 used_fireplaces = 0;
-    qint32 used_tester = 0;
+    // The customer numbers and installations seen while "Kunden" and
+    // "Anlagen" were built.
+    CustomerLists lists;
 };
 
 } // namespace fluxport::acquisition
