@@ -26,11 +26,15 @@ using Token = QXmlStreamReader::TokenType;
 // from a literal of its own too.
 const QString kInstrumentIdElement = QStringLiteral("InstrumentId");
 
-// Other writers may put the ZIV elements in a prefixed namespace.
+// Other writers may put the ZIV elements in a prefixed namespace. What
+// follows the last colon; called for every element, hence no library call.
 QStringView localName(QStringView qualified)
 {
-    const qsizetype colon = qualified.lastIndexOf(u':');
-    return colon < 0 ? qualified : qualified.mid(colon + 1);
+    for (qsizetype i = qualified.size(); i-- > 0;) {
+        if (qualified[i] == u':')
+            return qualified.mid(i + 1);
+    }
+    return qualified;
 }
 
 // Readings are blank-separated numbers with a decimal point; an unreadable
@@ -71,6 +75,25 @@ public:
     {
         if (text.isEmpty())
             return {};
+        // Most look-ups find what a recent one found: a small table in front
+        // spares them the full hash.
+        QString& recent = m_recent[quickKey(text)];
+        if (recent != text)
+            recent = pooled(text);
+        return recent;
+    }
+
+private:
+    static size_t quickKey(QStringView text)
+    {
+        const size_t n = size_t(text.size());
+        return (n * 131 + text.front().unicode() * 31 + text[text.size() / 2].unicode() * 7 +
+                text.back().unicode()) %
+               kRecent;
+    }
+
+    QString pooled(QStringView text)
+    {
         const size_t key = qHash(text);
         for (auto it = m_texts.constFind(key); it != m_texts.cend() && it.key() == key; ++it) {
             if (*it == text)
@@ -79,7 +102,8 @@ public:
         return *m_texts.insert(key, text.toString());
     }
 
-private:
+    static constexpr size_t kRecent = 256;
+    std::array<QString, kRecent> m_recent;
     QMultiHash<size_t, QString> m_texts;
 };
 
@@ -122,7 +146,9 @@ private:
         }
     };
 
-    QStringView name() const { return localName(m_reader.qualifiedName()); }
+    // The local part of the current element's name (that of its qualified
+    // name, with a colon in the local part too).
+    QStringView name() const { return localName(m_reader.name()); }
     QStringView attributeView(const QString& name) const;
     QString attribute(const QString& name) const { return attributeView(name).toString(); }
     QString pooledAttribute(const QString& name) { return m_pool.get(attributeView(name)); }
@@ -143,6 +169,7 @@ private:
     FetchTester tester();
     QList<FetchNamedText> namedTexts();
     void instrument(FetchInstrument& in);
+    FetchValue value(QStringView name);
     FetchMeasurement measurement(MeasurementKind kind);
     FetchFireplace fireplace();
     FetchCustomer customer();
@@ -150,6 +177,7 @@ private:
     zivimport::CheckedXmlStream m_xml;
     const QXmlStreamReader& m_reader;
     TextPool m_pool;
+    std::array<qsizetype, 5> m_valueCounts{}; // by MeasurementKind
 };
 
 QStringView StreamReader::attributeView(const QString& name) const
@@ -157,7 +185,7 @@ QStringView StreamReader::attributeView(const QString& name) const
     // A const copy: iterating a mutable one would copy the reader's list.
     const QXmlStreamAttributes attributes = m_reader.attributes();
     for (const QXmlStreamAttribute& a : attributes) {
-        if (localName(a.qualifiedName()) == name)
+        if (localName(a.name()) == name)
             return a.value().trimmed();
     }
     return {};
@@ -269,6 +297,38 @@ void StreamReader::instrument(FetchInstrument& in)
     children([&](QStringView n) { return fields.read(n, *this); });
 }
 
+FetchValue StreamReader::value(QStringView name)
+{
+    FetchValue v;
+    v.name = m_pool.get(name);
+    // One pass over the attributes; the first of each name counts.
+    QStringView unit;
+    QStringView error;
+    QStringView average;
+    bool seenUnit = false;
+    bool seenError = false;
+    bool seenAverage = false;
+    const QXmlStreamAttributes attributes = m_reader.attributes();
+    for (const QXmlStreamAttribute& a : attributes) {
+        const QStringView n = localName(a.name());
+        if (!seenUnit && n == XML_MEASURE_TYPE_UNIT) {
+            seenUnit = true;
+            unit = a.value().trimmed();
+        } else if (!seenError && n == XML_MEASURE_TYPE_ERROR) {
+            seenError = true;
+            error = a.value().trimmed();
+        } else if (!seenAverage && n == XML_ATTR_AVERAGE) {
+            seenAverage = true;
+            average = a.value().trimmed();
+        }
+    }
+    v.unit = m_pool.get(unit);
+    v.error = m_pool.get(error);
+    v.average = m_pool.get(average);
+    v.value = text();
+    return v;
+}
+
 FetchMeasurement StreamReader::measurement(MeasurementKind kind)
 {
     FetchMeasurement m;
@@ -295,19 +355,16 @@ FetchMeasurement StreamReader::measurement(MeasurementKind kind)
         break;
     }
     default:
+        // Records of one kind mostly carry the same values.
+        m.values.reserve(m_valueCounts[size_t(kind)]);
         children([&](QStringView n) {
             if (n == XML_OIL_GAS_MEASURE_DATE || n == XML_OIL_GAS_MEASURE_TIME ||
                 n == kInstrumentIdElement)
                 return common.read(n, *this);
-            FetchValue v;
-            v.name = m_pool.get(n);
-            v.unit = pooledAttribute(XML_MEASURE_TYPE_UNIT);
-            v.error = pooledAttribute(XML_MEASURE_TYPE_ERROR);
-            v.average = pooledAttribute(XML_ATTR_AVERAGE);
-            v.value = text();
-            m.values.append(std::move(v));
+            m.values.append(value(n));
             return true;
         });
+        m_valueCounts[size_t(kind)] = m.values.size();
         break;
     }
     m.date = m_pool.get(date);
