@@ -301,30 +301,34 @@ FetchValue StreamReader::value(QStringView name)
 {
     FetchValue v;
     v.name = m_pool.get(name);
-    // One pass over the attributes; the first of each name counts.
-    QStringView unit;
-    QStringView error;
-    QStringView average;
-    bool seenUnit = false;
-    bool seenError = false;
-    bool seenAverage = false;
-    const QXmlStreamAttributes attributes = m_reader.attributes();
-    for (const QXmlStreamAttribute& a : attributes) {
-        const QStringView n = localName(a.name());
-        if (!seenUnit && n == XML_MEASURE_TYPE_UNIT) {
-            seenUnit = true;
-            unit = a.value().trimmed();
-        } else if (!seenError && n == XML_MEASURE_TYPE_ERROR) {
-            seenError = true;
-            error = a.value().trimmed();
-        } else if (!seenAverage && n == XML_ATTR_AVERAGE) {
-            seenAverage = true;
-            average = a.value().trimmed();
+    {
+        // One pass over the attributes; the first of each name counts. The
+        // copy of the list goes before reading on, or the reader would have
+        // to copy its own.
+        QStringView unit;
+        QStringView error;
+        QStringView average;
+        bool seenUnit = false;
+        bool seenError = false;
+        bool seenAverage = false;
+        const QXmlStreamAttributes attributes = m_reader.attributes();
+        for (const QXmlStreamAttribute& a : attributes) {
+            const QStringView n = localName(a.name());
+            if (!seenUnit && n == XML_MEASURE_TYPE_UNIT) {
+                seenUnit = true;
+                unit = a.value().trimmed();
+            } else if (!seenError && n == XML_MEASURE_TYPE_ERROR) {
+                seenError = true;
+                error = a.value().trimmed();
+            } else if (!seenAverage && n == XML_ATTR_AVERAGE) {
+                seenAverage = true;
+                average = a.value().trimmed();
+            }
         }
+        v.unit = m_pool.get(unit);
+        v.error = m_pool.get(error);
+        v.average = m_pool.get(average);
     }
-    v.unit = m_pool.get(unit);
-    v.error = m_pool.get(error);
-    v.average = m_pool.get(average);
     v.value = text();
     return v;
 }
