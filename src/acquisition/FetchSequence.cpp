@@ -61,7 +61,7 @@ std::optional<InstrumentReading> FetchSequence::read(const QString& path, bool o
 
     // The first answer may be stale: bytes left over from the keys or from
     // an earlier job.
-    m_link.Tda(cmdTyp.toString());
+    m_link.TdaOnce(cmdTyp.toString());
     const bool wakeUpUnanswered = m_link.TdaError();
     m_link.Clearrs232();
     m_link.ClearAnswer();
