@@ -214,12 +214,13 @@ void InstrumentLink::Impl::tdaBle(const QString& s, bool recover)
         return channel->transaction().lastOutcome();
     };
     if (recover) {
-        recovery.run(s, isSafeToRepeat(s),
-                     {.tx = channel->transaction(),
-                      .once = once,
-                      .reopen = [channel] { return channel->resume(); },
-                      .lineName = [channel] { return channel->transaction().transport().lineName(); },
-                      .alive = guard});
+        recovery.run(
+            s, isSafeToRepeat(s),
+            {.tx = channel->transaction(),
+             .once = once,
+             .reopen = [channel] { return channel->resume(); },
+             .lineName = [channel] { return channel->transaction().transport().lineName(); },
+             .alive = guard});
     } else {
         once();
     }
@@ -254,10 +255,9 @@ bool InstrumentLink::Impl::reopenSerial()
     // The same adapter, wherever the system put it now; a named line by
     // its name.
     if (openedBy) {
-        const QString device =
-            GetPortNum(QLatin1String(openedBy->vendorId), QLatin1String(openedBy->productId),
-                       QLatin1String(openedBy->serialNumber),
-                       portLister ? portLister() : QList<PortInfo>{});
+        const QString device = GetPortNum(
+            QLatin1String(openedBy->vendorId), QLatin1String(openedBy->productId),
+            QLatin1String(openedBy->serialNumber), portLister ? portLister() : QList<PortInfo>{});
         if (device.isEmpty())
             return false;
         rs232.PortName = device;

@@ -79,7 +79,8 @@ public:
     // Runs `command` on the channel with retries (only when `repeatable`)
     // and reconnection. The outcome of the last try; after anything but
     // Answered the latch is set. Destroyed when the owner went away.
-    CommandTransaction::Outcome run(const QString& command, bool repeatable, const Channel& channel);
+    CommandTransaction::Outcome run(const QString& command, bool repeatable,
+                                    const Channel& channel);
 
 private:
     // Waits for the line to come back; true when it did.

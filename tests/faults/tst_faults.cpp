@@ -377,14 +377,16 @@ void TestFaults::sendRecovers_data()
     addRecoveryColumns();
     QTest::addRow("serial number answer dropped")
         << u"R004"_s << static_cast<int>(FirstTry::Dropped) << 2;
-    QTest::addRow("serial number late") << u"R004"_s << static_cast<int>(FirstTry::LateIntoRetry) << 3;
+    QTest::addRow("serial number late")
+        << u"R004"_s << static_cast<int>(FirstTry::LateIntoRetry) << 3;
     QTest::addRow("line gone at the serial number and back")
         << u"R004"_s << static_cast<int>(FirstTry::HangUpReturn) << 2;
     // A record that went out may have been kept: it is not written again,
     // the send fails.
     QTest::addRow("line gone at a record and back")
         << u"W3032"_s << static_cast<int>(FirstTry::HangUpReturn) << 0;
-    QTest::addRow("record answer dropped") << u"W3033"_s << static_cast<int>(FirstTry::Dropped) << 0;
+    QTest::addRow("record answer dropped")
+        << u"W3033"_s << static_cast<int>(FirstTry::Dropped) << 0;
 }
 
 // A send recovers where only a read was hit; a write is never sent twice.

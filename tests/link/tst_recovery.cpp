@@ -87,13 +87,20 @@ void TestRecovery::safeToRepeat_data()
         const char* command;
         bool safe;
     } rows[] = {
-        {"R001", true},       {"R007", true},       {"R004", true},       {"R212", true},
-        {"R301", true},       {"R402", true},       {"R30600000", true},  {"R40116", true},
-        {"R30310012", true},  {"R30340999", true},  {"R30300042", true},  {"R30209999", true},
-        {"R30500011", true},  {"R305   17", true},  {"R305000-1", true},  {"R001 ", false},
-        {"R0011", false},     {"R3060000", false},  {"R401A1", false},    {"R302 0001", false},
-        {"R999", false},      {"W3071", false},     {"SERVICE123", false}, {"W1234567890", false},
-        {"W123456789", false}, {"W3031  0\\K-001", false}, {"OPENBTTDA", false}, {"", false},
+        {"R001", true},        {"R007", true},
+        {"R004", true},        {"R212", true},
+        {"R301", true},        {"R402", true},
+        {"R30600000", true},   {"R40116", true},
+        {"R30310012", true},   {"R30340999", true},
+        {"R30300042", true},   {"R30209999", true},
+        {"R30500011", true},   {"R305   17", true},
+        {"R305000-1", true},   {"R001 ", false},
+        {"R0011", false},      {"R3060000", false},
+        {"R401A1", false},     {"R302 0001", false},
+        {"R999", false},       {"W3071", false},
+        {"SERVICE123", false}, {"W1234567890", false},
+        {"W123456789", false}, {"W3031  0\\K-001", false},
+        {"OPENBTTDA", false},  {"", false},
     };
     for (const auto& row : rows)
         QTest::addRow("%s", row.command) << QString::fromLatin1(row.command) << row.safe;
@@ -143,8 +150,8 @@ void TestRecovery::retriesRunOut()
     rig.link.Tda(u"R301"_s);
     QVERIFY(rig.link.TdaError());
     QCOMPARE(rig.infos(), QStringList{kNoAnswer});
-    QCOMPARE(rig.status, (QStringList{u"Wiederholung 1 von 2: R301"_s,
-                                      u"Wiederholung 2 von 2: R301"_s}));
+    QCOMPARE(rig.status,
+             (QStringList{u"Wiederholung 1 von 2: R301"_s, u"Wiederholung 2 von 2: R301"_s}));
     rig.link.Tda(u"R004"_s);
     QVERIFY(rig.link.TdaError());
     QCOMPARE(rig.instrument.wireLog(), (QStringList{u"R301"_s, u"R301"_s, u"R301"_s}));
@@ -220,8 +227,9 @@ void TestRecovery::lineStaysAway()
 
     rig.link.Tda(u"R001"_s);
     QVERIFY(rig.link.TdaError());
-    QCOMPARE(rig.status, (QStringList{u"Verbindung unterbrochen, warte noch 2 s auf das Messgerät"_s,
-                                      u"Verbindung unterbrochen, warte noch 1 s auf das Messgerät"_s}));
+    QCOMPARE(rig.status,
+             (QStringList{u"Verbindung unterbrochen, warte noch 2 s auf das Messgerät"_s,
+                          u"Verbindung unterbrochen, warte noch 1 s auf das Messgerät"_s}));
     QVERIFY(rig.log.lines().contains(u"Verbindung nicht wiederhergestellt"_s));
     QCOMPARE(rig.infos(), QStringList{kNoAnswer});
     QCOMPARE(rig.instrument.wireLog(), QStringList{u"R001"_s});
