@@ -23,7 +23,9 @@ struct InstrumentLink::Impl
         : q(link)
         , messages(messageSink)
         , log(diagnostics)
-    {}
+    {
+        recovery.setSettings({.readRetries = 0, .reconnectSeconds = 0});
+    }
 
     InstrumentLink& q;
     common::MessageSink& messages;

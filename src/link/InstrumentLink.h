@@ -120,7 +120,9 @@ public:
     // Tda with one try and no recovery: for a command whose answer and
     // failure do not count (the wake-up a drain follows).
     void TdaOnce(const QString& s);
-    // Retries and the wait for a lost line (default: RecoverySettings{}).
+    // Retries and the wait for a lost line. Until this is called: none (one
+    // try, no wait), the bare transaction; the session sets the settings'
+    // values (RecoverySettings' defaults unless the user chose others).
     void setRecovery(const RecoverySettings& settings);
     const RecoverySettings& recovery() const;
     // Work done once in each transaction, right after the command has left
