@@ -354,12 +354,9 @@ void TestFaults::fetchRecovers()
     QFETCH(int, how);
     QFETCH(int, times);
     // A prefix names the first command that starts with it.
-    for (const QString& line : std::as_const(m_fetchWire))
-        if (line.startsWith(command)) {
-            command = line;
-            break;
-        }
-    QVERIFY2(m_fetchWire.contains(command), qPrintable(command));
+    const int number = firstCommand(m_fetchWire, command);
+    QVERIFY2(number > 0, qPrintable(command));
+    command = m_fetchWire.at(number - 1);
 
     FaultRig rig;
     QVERIFY(writeFile(rig.jobFile(u"info.xml"_s), kTransmissionInfo));
@@ -395,12 +392,9 @@ void TestFaults::sendRecovers()
     QFETCH(QString, command);
     QFETCH(int, how);
     QFETCH(int, times);
-    for (const QString& line : std::as_const(m_sendWire))
-        if (line.startsWith(command)) {
-            command = line;
-            break;
-        }
-    QVERIFY2(m_sendWire.contains(command), qPrintable(command));
+    const int number = firstCommand(m_sendWire, command);
+    QVERIFY2(number > 0, qPrintable(command));
+    command = m_sendWire.at(number - 1);
 
     FaultRig rig;
     QVERIFY(writeFile(rig.jobFile(u"kunden.xml"_s), kCustomerDocument));
