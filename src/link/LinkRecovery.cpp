@@ -144,8 +144,11 @@ CommandTransaction::Outcome LinkRecovery::run(const QString& command, bool repea
             outcome = Outcome::TimedOut;
         break;
     }
-    if (outcome == Outcome::TimedOut || outcome == Outcome::LineLost)
+    if (outcome == Outcome::TimedOut || outcome == Outcome::LineLost) {
+        // Also after an answer whose quiet wait the lost line ended.
+        tx.setError(true);
         tx.tellNoAnswer();
+    }
     return outcome;
 }
 
