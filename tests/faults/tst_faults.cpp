@@ -232,6 +232,7 @@ private slots:
     void sendRecovers_data();
     void sendRecovers();
     void fetchWithoutRetries();
+    void fetchOlderProbeUnanswered();
 };
 
 namespace {
@@ -412,6 +413,22 @@ void TestFaults::sendRecovers()
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(doc, sendResultDocument("STATE_ERROR", "Kommunikationsfehler 3 mit Geraet!"));
     QCOMPARE(wire, m_sendWire.mid(0, m_sendWire.indexOf(command) + 1));
+}
+
+// The older family's tester-capable probe decides the record forms; its
+// answer lost, the fetch fails instead of reading the instrument in forms
+// guessed.
+void TestFaults::fetchOlderProbeUnanswered()
+{
+    FaultRig rig(sim::legacyProfile());
+    QVERIFY(writeFile(rig.jobFile(u"info.xml"_s), kTransmissionInfo));
+    faultFirstTry(rig.instrument(), u"W3071"_s, FirstTry::Dropped);
+    const JobRun r = rig.run(fetchArguments(rig) + QStringList{u"--protocol"_s, u"legacy"_s});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith(u"Hinweis: Keine Antwort vom Messgerät\n"_s), qPrintable(r.err));
+    QCOMPARE(fileBytes(rig.jobFile(u"fetch.xml"_s)),
+             fetchFailureDocument("Kommunikationsfehler mit dem Messgeraet!"));
+    QCOMPARE(rig.instrument().wireLog().last(), u"W3071"_s);
 }
 
 // With "READ_RETRIES" 0 one lost answer fails the fetch as it always did.
