@@ -110,6 +110,7 @@ def main():
         out = os.path.join(work, "fetch.xml")
         env["QT_QPA_PLATFORM"] = "offscreen"
         env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+        env["XDG_DATA_HOME"] = os.path.join(work, "data")
         env["XDG_RUNTIME_DIR"] = runtime
         env["TMPDIR"] = work
         started = time.monotonic()

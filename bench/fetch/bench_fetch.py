@@ -76,6 +76,8 @@ def run_fetch(args, work, device, run):
     out = os.path.join(work, "fetch-%d.xml" % run)
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+    # The fetch's archive (on by default) stays in the work folder too.
+    env["XDG_DATA_HOME"] = os.path.join(work, "data")
     env["TMPDIR"] = work
     env["FLUXPORT_TIMINGS"] = "1"
     env.setdefault("QT_QPA_PLATFORM", "offscreen")

@@ -53,7 +53,8 @@ def send(args, work, document, read_back):
     os.makedirs(os.path.join(config, "VKM"), exist_ok=True)
     with open(os.path.join(config, "VKM", "FLUXPORTXML.conf"), "w") as f:
         f.write("[General]\nSEND_READ_BACK=%s\n" % ("1" if read_back else "0"))
-    env = dict(os.environ, XDG_CONFIG_HOME=config, TMPDIR=work)
+    env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_DATA_HOME=os.path.join(work, "data"),
+               TMPDIR=work)
     env.setdefault("QT_QPA_PLATFORM", "offscreen")
     result = os.path.join(work, "result-%s.xml" % label)
     started = time.monotonic()

@@ -54,6 +54,8 @@ void FetchSequence::begin()
 
 std::optional<InstrumentReading> FetchSequence::read(const QString& path, bool only_info)
 {
+    if (m_recordFormsUnknown)
+        return std::nullopt;
     m_reading.lists.clear();
     m_reading.customerPasses = 0;
     m_reading.lastMeasurementRecord.clear();
@@ -61,7 +63,7 @@ std::optional<InstrumentReading> FetchSequence::read(const QString& path, bool o
 
     // The first answer may be stale: bytes left over from the keys or from
     // an earlier job.
-    m_link.Tda(cmdTyp.toString());
+    m_link.TdaOnce(cmdTyp.toString());
     const bool wakeUpUnanswered = m_link.TdaError();
     m_link.Clearrs232();
     m_link.ClearAnswer();
@@ -125,6 +127,7 @@ void FetchSequence::checkStore()
 
 void FetchSequence::chooseRecordForms()
 {
+    m_recordFormsUnknown = false;
     if (m_link.flag_nx41_modus()) {
         m_reading.bs_plus = true;
         return;
@@ -135,7 +138,8 @@ void FetchSequence::chooseRecordForms()
     m_link.Tda(m_codes.unlockCommand());
     m_reading.bs_plus = false;
     m_link.Tda(cmdTesterProbe.toString());
-    m_reading.bs_plus = !m_link.TdaError() && m_link.Answer() == testerProbeOk;
+    m_recordFormsUnknown = m_link.TdaError();
+    m_reading.bs_plus = !m_recordFormsUnknown && m_link.Answer() == testerProbeOk;
 }
 
 void FetchSequence::writeZivid(const QString& path)

@@ -93,7 +93,10 @@ public:
     // The second step. `path`: the fetch file's folder; ZIVID.txt is written
     // there (a trailing separator is optional). `only_info`: the identity,
     // the counts and the testers only (no fuels, customers or
-    // measurements). Nothing when the instrument did not answer.
+    // measurements). Nothing when the instrument did not answer, also when
+    // the older family's tester-capable probe got no answer in begin():
+    // without it the record forms would be guessed and the document would
+    // claim a fetch it did not make.
     std::optional<InstrumentReading> read(const QString& path, bool only_info);
 
 private:
@@ -111,6 +114,8 @@ private:
     common::StatusSink& m_status;
     const common::InstrumentCodes& m_codes;
     const common::CancelRequest& m_cancel;
+    // begin() could not learn the record forms (the probe went unanswered).
+    bool m_recordFormsUnknown = false;
 
     // The reading under way, kept for the run (see above).
     InstrumentReading m_reading;

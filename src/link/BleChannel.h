@@ -25,6 +25,11 @@ public:
     // The transaction behind BTTDA (its latch is bError), for the hooks the
     // job sets on the link and for refusing a call while one runs.
     virtual CommandTransaction& transaction() = 0;
+    // After the link to the instrument dropped during a job: true once the
+    // same instrument is back and its data path ready again (the lost link
+    // is then forgotten and the latch cleared); false while it is not.
+    // Never waits.
+    virtual bool resume() { return false; }
 };
 
 } // namespace fluxport::link

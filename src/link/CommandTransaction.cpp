@@ -106,6 +106,7 @@ CommandTransaction::Outcome CommandTransaction::run(const QString& command, bool
 CommandTransaction::Outcome CommandTransaction::send(const QString& command, bool awaitAnswer)
 {
     m_answer.clear();
+    m_commandWentOut = false;
     if (m_error)
         return Outcome::Latched;
     if (m_transport.lineLost())
@@ -221,6 +222,7 @@ void CommandTransaction::commandLeft(const QString& command)
         ++m_turnaround.count;
     }
     m_answerEndNs = -1;
+    m_commandWentOut = true;
     m_log.append(command);
     m_framer.forgetLastByte();
     // The wait is counted from here, not restarted by arriving bytes.
@@ -249,9 +251,15 @@ CommandTransaction::Outcome CommandTransaction::fail(Outcome outcome, const QStr
     if (!traits.tellsNoAnswer)
         return outcome;
     m_answer = decodeLine(rest, traits.codec);
-    if (outcome == Outcome::TimedOut || outcome == Outcome::LineLost)
+    if ((outcome == Outcome::TimedOut || outcome == Outcome::LineLost) && !m_noAnswerHeld)
         m_messages.ShowInfo(kNoAnswerText);
     return outcome;
+}
+
+void CommandTransaction::tellNoAnswer()
+{
+    if (m_transport.traits().tellsNoAnswer)
+        m_messages.ShowInfo(kNoAnswerText);
 }
 
 void CommandTransaction::drain(DrainOrder order, int ticks)
@@ -277,8 +285,47 @@ void CommandTransaction::drain(DrainOrder order, int ticks)
     m_timeOut = 0;
 }
 
+CommandTransaction::Quiet CommandTransaction::drainUntilQuiet(int quietTicks, int limitTicks)
+{
+    if (refuseWhenBusy(QStringLiteral("drain")))
+        return Quiet::Stopped;
+    const std::shared_ptr<bool> alive = m_alive;
+    BusyScope scope(m_busy, alive);
+    m_answerEndNs = -1;
+    const qint64 limit = m_ticks + limitTicks;
+    bool discarded = false;
+    m_timeOut = quietTicks;
+    for (;;) {
+        // A byte restarts the silence: it may be the head of a late line.
+        if (const qsizetype arrived = m_transport.received().size()) {
+            m_transport.consume(arrived);
+            discarded = true;
+            m_timeOut = quietTicks;
+        }
+        if (m_error || m_stopped || m_transport.lineLost())
+            break;
+        if (m_timeOut == 0) {
+            // Whatever the last tick brought is taken into account above.
+            if (m_transport.received().isEmpty())
+                return discarded ? Quiet::Discarded : Quiet::Silent;
+            continue;
+        }
+        if (m_ticks >= limit) {
+            m_timeOut = 0;
+            return Quiet::Chattering;
+        }
+        if (!waitForEvents())
+            break;
+        if (!*alive)
+            return Quiet::Stopped;
+    }
+    m_timeOut = 0;
+    return Quiet::Stopped;
+}
+
 void CommandTransaction::tick()
 {
+    ++m_ticks;
     if (m_timeOut > 0)
         --m_timeOut;
 }

@@ -96,6 +96,29 @@ public:
     // when the latch is set or the line goes away. Nothing is sent.
     void drain(DrainOrder order, int ticks);
 
+    enum class Quiet {
+        Silent,     // nothing arrived
+        Discarded,  // bytes arrived and were discarded, then the line fell silent
+        Chattering, // the line never stayed silent long enough within the limit
+        Stopped     // the latch was set, the program is closing, the line went away,
+                    // another call was running, or the transaction went away
+    };
+    // Discards whatever arrives until the line has been silent for
+    // `quietTicks` ticks in a row, for at most `limitTicks` ticks. Nothing
+    // is sent. What it drops a late answer cannot bring back: a line that
+    // arrives after it must have waited more than `quietTicks` behind the
+    // last byte before it.
+    Quiet drainUntilQuiet(int quietTicks, int limitTicks);
+
+    // Held: a missing answer does not show "Keine Antwort vom Messgerät"
+    // (whoever tries again tells it once, with tellNoAnswer, when giving up).
+    void setNoAnswerHeld(bool held) { m_noAnswerHeld = held; }
+    // Shows "Keine Antwort vom Messgerät" on a transport that tells it.
+    void tellNoAnswer();
+    // The command of the last run went out (its answer may belong to it).
+    bool commandWentOut() const { return m_commandWentOut; }
+    int answerTicks() const { return m_answerTicks; }
+
     // One timer tick: counts the wait down while above 0.
     void tick();
     // Remaining ticks of the last wait (0 once it ran out).
@@ -156,6 +179,10 @@ private:
     bool m_error = false;
     bool m_stopped = false;
     bool m_busy = false;
+    bool m_noAnswerHeld = false;
+    bool m_commandWentOut = false;
+    // Every tick ever counted, for limits that span several waits.
+    qint64 m_ticks = 0;
     Outcome m_lastOutcome = Outcome::Latched;
     // Set by the transport's signals while a run waits.
     bool m_writeConfirmed = false;

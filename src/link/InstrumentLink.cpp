@@ -4,6 +4,7 @@
 #include "common/MessageSink.h"
 #include "link/LineFormat.h"
 #include "link/PortProblem.h"
+#include "link/RepeatableCommands.h"
 #include "link/SerialTransport.h"
 
 namespace fluxport::link {
@@ -22,7 +23,9 @@ struct InstrumentLink::Impl
         : q(link)
         , messages(messageSink)
         , log(diagnostics)
-    {}
+    {
+        recovery.setSettings({.readRetries = 0, .reconnectSeconds = 0});
+    }
 
     InstrumentLink& q;
     common::MessageSink& messages;
@@ -33,6 +36,10 @@ struct InstrumentLink::Impl
     // after every transaction.
     CommandTransaction tx{serial, messages, log, kAnswerTimeoutTicks};
     QTimer timeoutTimer;
+    LinkRecovery recovery{log, [this](const QString& text) { emit q.recoveryStatus(text); }};
+    // The adapter identity the open port was found by; nullopt when it was
+    // named (--port, the chosen port) or none is open.
+    std::optional<AdapterIdentity> openedBy;
 
     std::optional<PortOverride> portOverride;
     std::optional<PortOverride> chosenPort;
@@ -81,7 +88,9 @@ struct InstrumentLink::Impl
     bool refuseWhenBusy(const QString& what);
     void openSerial();
     void configurePort(const QString& device, Protocol protocol);
-    void tdaBle(const QString& s);
+    void tdaBle(const QString& s, bool recover);
+    void tdaSerial(const QString& s, bool recover);
+    bool reopenSerial();
     void sendBleControl(const QString& command);
 };
 
@@ -111,6 +120,7 @@ void InstrumentLink::Impl::openSerial()
         return;
     openProblem.clear();
     nx41Modus = false;
+    openedBy.reset();
     if (portOverride) {
         comport = portOverride->device;
         configurePort(comport, portOverride->protocol);
@@ -130,8 +140,10 @@ void InstrumentLink::Impl::openSerial()
             configurePort(comport, identity.protocol);
             if (!*guard)
                 return;
-            if (!comport.isEmpty())
+            if (!comport.isEmpty()) {
+                openedBy = identity;
                 break;
+            }
         }
         if (!adapterFound && chosenPort) {
             comport = chosenPort->device;
@@ -188,7 +200,7 @@ void InstrumentLink::Impl::sendBleControl(const QString& command)
 // ---------------------------------------------------------------------------
 // command transaction
 
-void InstrumentLink::Impl::tdaBle(const QString& s)
+void InstrumentLink::Impl::tdaBle(const QString& s, bool recover)
 {
     if (!ble) {
         answer.clear();
@@ -197,11 +209,63 @@ void InstrumentLink::Impl::tdaBle(const QString& s)
         return;
     }
     const std::shared_ptr<bool> guard = alive;
-    const QString result = ble->BTTDA(s, false);
+    BleChannel* channel = ble;
+    QString result;
+    const auto once = [&] {
+        result = channel->BTTDA(s, false);
+        return channel->transaction().lastOutcome();
+    };
+    if (recover) {
+        recovery.run(
+            s, isSafeToRepeat(s),
+            {.tx = channel->transaction(),
+             .once = once,
+             .reopen = [channel] { return channel->resume(); },
+             .lineName = [channel] { return channel->transaction().transport().lineName(); },
+             .alive = guard});
+    } else {
+        once();
+    }
     if (!*guard)
         return;
     answer = result;
     tx.setError(ble->bError());
+}
+
+void InstrumentLink::Impl::tdaSerial(const QString& s, bool recover)
+{
+    const std::shared_ptr<bool> guard = alive;
+    if (recover) {
+        recovery.run(s, isSafeToRepeat(s),
+                     {.tx = tx,
+                      .once = [this, &s] { return tx.run(s); },
+                      .reopen = [this] { return reopenSerial(); },
+                      .lineName = [this] { return serial.lineName(); },
+                      .alive = guard});
+    } else {
+        tx.run(s);
+    }
+    if (*guard)
+        answer = tx.answer();
+}
+
+bool InstrumentLink::Impl::reopenSerial()
+{
+    if (rs232.ComOpen && !rs232.lineLost())
+        return true;
+    rs232.Close();
+    // The same adapter, wherever the system put it now; a named line by
+    // its name.
+    if (openedBy) {
+        const QString device = GetPortNum(
+            QLatin1String(openedBy->vendorId), QLatin1String(openedBy->productId),
+            QLatin1String(openedBy->serialNumber), portLister ? portLister() : QList<PortInfo>{});
+        if (device.isEmpty())
+            return false;
+        rs232.PortName = device;
+        comport = device;
+    }
+    return serial.open();
 }
 
 // ---------------------------------------------------------------------------
@@ -330,14 +394,31 @@ void InstrumentLink::Tda(const QString& s)
     if (d->refuseWhenBusy(QStringLiteral("Tda ") + s))
         return;
     Impl::BusyScope scope(*d);
-    if (d->bleSelected) {
-        d->tdaBle(s);
+    if (d->bleSelected)
+        d->tdaBle(s, true);
+    else
+        d->tdaSerial(s, true);
+}
+
+void InstrumentLink::TdaOnce(const QString& s)
+{
+    if (d->refuseWhenBusy(QStringLiteral("Tda ") + s))
         return;
-    }
-    const std::shared_ptr<bool> guard = d->alive;
-    d->tx.run(s);
-    if (*guard)
-        d->answer = d->tx.answer();
+    Impl::BusyScope scope(*d);
+    if (d->bleSelected)
+        d->tdaBle(s, false);
+    else
+        d->tdaSerial(s, false);
+}
+
+void InstrumentLink::setRecovery(const RecoverySettings& settings)
+{
+    d->recovery.setSettings(settings);
+}
+
+const RecoverySettings& InstrumentLink::recovery() const
+{
+    return d->recovery.settings();
 }
 
 void InstrumentLink::setWhileWaiting(std::function<void()> work)

@@ -30,6 +30,7 @@
 
 #include "link/BleChannel.h"
 #include "link/CommandTransaction.h"
+#include "link/LinkRecovery.h"
 #include "link/PortDiscovery.h"
 #include "link/PortOverride.h"
 #include "link/TSerial.h"
@@ -108,7 +109,22 @@ public:
     // the next transaction. An answer line that is the terminator alone is
     // an empty Answer. Over Bluetooth LE: Answer = BTTDA(s, false), TdaError
     // = bError().
+    //
+    // Over either link a flaky line is recovered from first (LinkRecovery.h,
+    // as setRecovery says): a read that is safe to repeat is tried again
+    // after a lost answer, and a line that went away is waited for and
+    // taken up again (the same --port path or chosen port, the same USB
+    // adapter found again by its identity, the same Bluetooth LE
+    // instrument). The box and TdaError come only when that fails too.
     void Tda(const QString& s);
+    // Tda with one try and no recovery: for a command whose answer and
+    // failure do not count (the wake-up a drain follows).
+    void TdaOnce(const QString& s);
+    // Retries and the wait for a lost line. Until this is called: none (one
+    // try, no wait), the bare transaction; the session sets the settings'
+    // values (RecoverySettings' defaults unless the user chose others).
+    void setRecovery(const RecoverySettings& settings);
+    const RecoverySettings& recovery() const;
     // Work done once in each transaction, right after the command has left
     // and before the wait for its answer: time the instrument needs anyway (a
     // command and the shortest answer take about a millisecond at 115200
@@ -166,6 +182,9 @@ signals:
     void commandSent(const QString& command);
     // Every complete answer line (without terminator).
     void answerReceived(const QString& answer);
+    // A retry, the count-down of the wait for a lost line, the line back:
+    // for the status line (the diagnostic log has it already).
+    void recoveryStatus(const QString& text);
 
 private:
     struct Impl;

@@ -202,7 +202,7 @@ bool CustomerTransfer::xziv_sende_kunden_zum_geraet()
 {
     // The wake-up's answer and failure do not count: the drain behind it
     // clears the serial link's error latch in either command family.
-    m_link.Tda(kWakeUp);
+    m_link.TdaOnce(kWakeUp);
     if (m_cancel.requested())
         return false;
     m_link.Clearrs232();

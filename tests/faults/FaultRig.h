@@ -52,7 +52,13 @@ public:
         : m_instrument(profile)
     {
         QDir().mkpath(jobFolder());
+        // A line that went away is waited for a few seconds, not the
+        // default half minute: a hang-up for good must not hold the suite up.
+        setSetting(QStringLiteral("RECONNECT_SECONDS"), QString::number(kReconnectSeconds));
     }
+
+    // How long the rig's jobs wait for a lost line.
+    static constexpr int kReconnectSeconds = 3;
 
     sim::Instrument& instrument() { return m_instrument; }
     // Where the job's documents go; nothing else is written there.

@@ -11,10 +11,13 @@
 #include "FaultDocuments.h"
 #include "FaultRig.h"
 #include "common/InstrumentCodes.h"
+#include "link/RepeatableCommands.h"
 #include "support/TestMain.h"
 
 #include <QRegularExpression>
 #include <QTest>
+
+#include <memory>
 
 using namespace fluxport;
 using namespace fluxport::faults;
@@ -128,7 +131,226 @@ private slots:
 
     void sendReadBack();
     void fetchLateWakeUp();
+
+    void fetchRecovers_data();
+    void fetchRecovers();
+    void sendRecovers_data();
+    void sendRecovers();
+    void fetchWithoutRetries();
+    void fetchOlderProbeUnanswered();
 };
+
+namespace {
+
+// How the first try of a command goes wrong (the tries after it are
+// answered as usual).
+enum class FirstTry {
+    Dropped,        // no answer at all
+    LateAfterWait,  // answered after the wait, during the drain before the retry
+    LateIntoRetry,  // answered after the drain, while the retry is on the line
+    SplitAfterWait, // its second half after the wait
+    SplitIntoRetry, // its second half while the retry is on the line
+    HangUpReturn,   // the line goes away at it and is back 800 ms later
+};
+
+// The first line that is `command` gets the fault; every other line none.
+void faultFirstTry(sim::Instrument& instrument, const QString& command, FirstTry how)
+{
+    auto hits = std::make_shared<int>(0);
+    auto lines = std::make_shared<int>(0);
+    if (how == FirstTry::Dropped || how == FirstTry::HangUpReturn) {
+        // Counted by line number, known only once the line arrives.
+        QObject::connect(&instrument, &sim::Instrument::commandReceived, &instrument,
+                         [&instrument, command, how, hits, lines](const QString& line) {
+                             ++*lines;
+                             if (line != command || ++*hits != 1)
+                                 return;
+                             sim::Faults faults = instrument.faults();
+                             if (how == FirstTry::Dropped)
+                                 faults.drop.atCommand = *lines;
+                             else
+                                 faults.hangUp = {*lines, 800};
+                             instrument.setFaults(faults);
+                         });
+        return;
+    }
+    QObject::connect(&instrument, &sim::Instrument::commandReceived, &instrument,
+                     [&instrument, command, how, hits](const QString& line) {
+                         sim::Faults faults;
+                         if (line == command && ++*hits == 1) {
+                             switch (how) {
+                             // The console tool waits about a second; the
+                             // drain behind it lasts another while the line
+                             // is silent.
+                             case FirstTry::LateAfterWait:
+                                 faults.delay = {1500, {command}};
+                                 break;
+                             case FirstTry::LateIntoRetry:
+                                 faults.delay = {2600, {command}};
+                                 break;
+                             case FirstTry::SplitAfterWait:
+                                 faults.split = {12, 1500, {command}};
+                                 break;
+                             case FirstTry::SplitIntoRetry:
+                                 faults.split = {12, 2600, {command}};
+                                 break;
+                             case FirstTry::Dropped:
+                             case FirstTry::HangUpReturn:
+                                 break;
+                             }
+                         }
+                         instrument.setFaults(faults);
+                     });
+}
+
+// `wire` with the first line that is `command` sent `times` times.
+QStringList repeated(QStringList wire, const QString& command, int times)
+{
+    const qsizetype at = wire.indexOf(command);
+    for (int i = 1; i < times; ++i)
+        wire.insert(at, command);
+    return wire;
+}
+
+void addRecoveryColumns()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("times");
+}
+
+} // namespace
+
+void TestFaults::fetchRecovers_data()
+{
+    addRecoveryColumns();
+    const struct
+    {
+        const char* name;
+        const char* command;
+        FirstTry how;
+        int times;
+    } rows[] = {
+        {"measurement answer dropped", "R30200001", FirstTry::Dropped, 2},
+        {"identification answer dropped", "R007", FirstTry::Dropped, 2},
+        {"tester answer dropped", "R30600000", FirstTry::Dropped, 2},
+        {"customer part answer dropped", "R30320001", FirstTry::Dropped, 2},
+        {"extension answer dropped", "R305", FirstTry::Dropped, 2},
+        {"measurement late, into the drain", "R30200001", FirstTry::LateAfterWait, 2},
+        // The late answer or the retry's own one is followed by the other:
+        // neither is taken, the second retry's is.
+        {"measurement late, into the retry", "R30200001", FirstTry::LateIntoRetry, 3},
+        {"counts split, tail into the drain", "R301", FirstTry::SplitAfterWait, 2},
+        {"counts split, tail into the retry", "R301", FirstTry::SplitIntoRetry, 3},
+        {"measurement line gone and back", "R30200002", FirstTry::HangUpReturn, 2},
+        {"identification line gone and back", "R004", FirstTry::HangUpReturn, 2},
+    };
+    for (const auto& row : rows)
+        QTest::addRow("%s", row.name)
+            << QString::fromLatin1(row.command) << static_cast<int>(row.how) << row.times;
+}
+
+// A fetch whose line loses one answer, delivers it late or in a late tail,
+// or goes away and comes back, writes the same document as an undisturbed
+// one; the line carries the same commands with the one that failed sent
+// again, nothing else.
+void TestFaults::fetchRecovers()
+{
+    QFETCH(QString, command);
+    QFETCH(int, how);
+    QFETCH(int, times);
+    // A prefix names the first command that starts with it.
+    const int number = firstCommand(m_fetchWire, command);
+    QVERIFY2(number > 0, qPrintable(command));
+    command = m_fetchWire.at(number - 1);
+
+    FaultRig rig;
+    QVERIFY(writeFile(rig.jobFile(u"info.xml"_s), kTransmissionInfo));
+    faultFirstTry(rig.instrument(), command, static_cast<FirstTry>(how));
+    const JobRun r = rig.run(fetchArguments(rig));
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(fileBytes(rig.jobFile(u"fetch.xml"_s)), m_fetchDocument);
+    QCOMPARE(rig.instrument().wireLog(), repeated(m_fetchWire, command, times));
+    QCOMPARE(rig.jobFiles(), (QStringList{u"ZIVID.txt"_s, u"fetch.xml"_s, u"info.xml"_s}));
+}
+
+void TestFaults::sendRecovers_data()
+{
+    addRecoveryColumns();
+    QTest::addRow("serial number answer dropped")
+        << u"R004"_s << static_cast<int>(FirstTry::Dropped) << 2;
+    QTest::addRow("serial number late")
+        << u"R004"_s << static_cast<int>(FirstTry::LateIntoRetry) << 3;
+    QTest::addRow("line gone at the serial number and back")
+        << u"R004"_s << static_cast<int>(FirstTry::HangUpReturn) << 2;
+    // A record that went out may have been kept: it is not written again,
+    // the send fails.
+    QTest::addRow("line gone at a record and back")
+        << u"W3032"_s << static_cast<int>(FirstTry::HangUpReturn) << 0;
+    QTest::addRow("record answer dropped")
+        << u"W3033"_s << static_cast<int>(FirstTry::Dropped) << 0;
+}
+
+// A send recovers where only a read was hit; a write is never sent twice.
+void TestFaults::sendRecovers()
+{
+    QFETCH(QString, command);
+    QFETCH(int, how);
+    QFETCH(int, times);
+    const int number = firstCommand(m_sendWire, command);
+    QVERIFY2(number > 0, qPrintable(command));
+    command = m_sendWire.at(number - 1);
+
+    FaultRig rig;
+    QVERIFY(writeFile(rig.jobFile(u"kunden.xml"_s), kCustomerDocument));
+    faultFirstTry(rig.instrument(), command, static_cast<FirstTry>(how));
+    const JobRun r = rig.run(sendArguments(rig));
+    const QByteArray doc = fileBytes(rig.jobFile(u"result.xml"_s));
+    const QStringList wire = rig.instrument().wireLog();
+    if (times > 0) {
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(doc, sendResultDocument("STATE_OK", {}));
+        QCOMPARE(wire, repeated(m_sendWire, command, times));
+        return;
+    }
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(doc, sendResultDocument("STATE_ERROR", "Kommunikationsfehler 3 mit Geraet!"));
+    QCOMPARE(wire, m_sendWire.mid(0, m_sendWire.indexOf(command) + 1));
+}
+
+// The older family's tester-capable probe decides the record forms; its
+// answer lost, the fetch fails instead of reading the instrument in forms
+// guessed.
+void TestFaults::fetchOlderProbeUnanswered()
+{
+    FaultRig rig(sim::legacyProfile());
+    QVERIFY(writeFile(rig.jobFile(u"info.xml"_s), kTransmissionInfo));
+    faultFirstTry(rig.instrument(), u"W3071"_s, FirstTry::Dropped);
+    const JobRun r = rig.run(fetchArguments(rig) + QStringList{u"--protocol"_s, u"legacy"_s});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith(u"Hinweis: Keine Antwort vom Messgerät\n"_s), qPrintable(r.err));
+    QCOMPARE(fileBytes(rig.jobFile(u"fetch.xml"_s)),
+             fetchFailureDocument("Kommunikationsfehler mit dem Messgeraet!"));
+    QCOMPARE(rig.instrument().wireLog().last(), u"W3071"_s);
+}
+
+// With "READ_RETRIES" 0 one lost answer fails the fetch as it always did.
+void TestFaults::fetchWithoutRetries()
+{
+    FaultRig rig;
+    rig.setSetting(u"READ_RETRIES"_s, u"0"_s);
+    QVERIFY(writeFile(rig.jobFile(u"info.xml"_s), kTransmissionInfo));
+    faultFirstTry(rig.instrument(), u"R30200001"_s, FirstTry::Dropped);
+    const JobRun r = rig.run(fetchArguments(rig));
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith(u"Hinweis: Keine Antwort vom Messgerät\n"_s), qPrintable(r.err));
+    QVERIFY2(r.err.endsWith(u"Fehler: 2.  Kommunikationsfehler 2 mit dem Messgerät!\n"_s),
+             qPrintable(r.err));
+    QCOMPARE(fileBytes(rig.jobFile(u"fetch.xml"_s)), fetchFailureDocument({}));
+    QCOMPARE(rig.instrument().wireLog().count(u"R30200001"_s), 1);
+}
 
 // The first "R001" answered only after its wait and the drain behind it,
 // while the second is on its way: the fetch still reads every answer for
@@ -352,8 +574,12 @@ void TestFaults::runSendCase()
     case Expect::SendFailure:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(doc, sendResultDocument("STATE_ERROR", "Kommunikationsfehler 3 mit Geraet!"));
-        // Nothing is sent after the command that failed.
-        QCOMPARE(wire.size(), number);
+        // Nothing is sent after the command that failed but its retries: a
+        // read is tried three times in all, anything else once.
+        QCOMPARE(wire.size(), number + (link::isSafeToRepeat(wire.at(number - 1)) &&
+                                                static_cast<Fault>(fault) != Fault::HangUp
+                                            ? 2
+                                            : 0));
         break;
     case Expect::IdentFailure:
     case Expect::RecordFailure:

@@ -1,5 +1,6 @@
 #include "app/archive/FetchSummary.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 #include <array>
@@ -34,7 +35,11 @@ bool summarizeFetchDocument(const QByteArray& bytes, FetchSummary& summary, QStr
 {
     summary = FetchSummary{};
     error.clear();
-    QXmlStreamReader xml(bytes);
+    // Read in pieces: the decoded text of a large fetch is never held whole.
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&device);
     xml.setNamespaceProcessing(true);
     // The path of local names from the root down to the current element.
     QList<QString> path;

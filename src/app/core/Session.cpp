@@ -7,6 +7,29 @@
 
 namespace fluxport::app {
 
+namespace {
+
+// A whole number from 0 to `most`; anything else (no setting) is `fallback`.
+int countSetting(const common::UserSettings& settings, QStringView name, int fallback, int most)
+{
+    bool ok = false;
+    const int value = settings.read(name.toString()).trimmed().toInt(&ok);
+    return ok && value >= 0 && value <= most ? value : fallback;
+}
+
+link::RecoverySettings recoveryFrom(const common::UserSettings& settings)
+{
+    constexpr int kMostRetries = 10;
+    constexpr int kMostSeconds = 3600;
+    return {.readRetries = countSetting(settings, settingReadRetries,
+                                        link::RecoverySettings::kDefaultReadRetries, kMostRetries),
+            .reconnectSeconds =
+                countSetting(settings, settingReconnectSeconds,
+                             link::RecoverySettings::kDefaultReconnectSeconds, kMostSeconds)};
+}
+
+} // namespace
+
 Session::Session(common::MessageSink& messages, common::StatusSink& status, SessionOptions options)
     : m_options(std::move(options))
     , m_commandLine(parseCommandLine(m_options.arguments))
@@ -47,6 +70,10 @@ Session::Session(common::MessageSink& messages, common::StatusSink& status, Sess
 
     m_driver.setArguments(m_commandLine.positional);
     m_xziv.setSendReadBack(m_settings.read(settingSendReadBack.toString()) == u"1");
+    m_link.setRecovery(recoveryFrom(m_settings));
+    // Retries and the wait for a lost line show in the status line.
+    QObject::connect(&m_link, &link::InstrumentLink::recoveryStatus, &m_link,
+                     [&status](const QString& text) { status.setStatus(text); });
 }
 
 Session::~Session() = default;

@@ -22,6 +22,13 @@ inline constexpr QStringView settingSerialProtocol = u"SERIAL_PROTOCOL";
 // traffic as ever.
 inline constexpr QStringView settingSendReadBack = u"SEND_READ_BACK";
 
+// How often a read whose answer was lost is tried again (a whole number,
+// default 2; 0: once only, as the line was always used) and how many
+// seconds a line that went away during a job is waited for (default 30;
+// 0: not at all). A missing or unreadable value is the default.
+inline constexpr QStringView settingReadRetries = u"READ_RETRIES";
+inline constexpr QStringView settingReconnectSeconds = u"RECONNECT_SECONDS";
+
 // What a setting that does not exist reads as (and then shows as a file name).
 inline constexpr QStringView settingMissing = u"-1";
 

@@ -6,8 +6,13 @@
 #include "zivimport/reader/CheckedXml.h"
 #include "zivimport/reader/ZivReader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
+
+#include <array>
+#include <utility>
 
 namespace fluxport::app {
 
@@ -15,100 +20,21 @@ using namespace zivexport;
 
 namespace {
 
+using Token = QXmlStreamReader::TokenType;
+
 // The one element name the tag table does not hold; the builder writes it
 // from a literal of its own too.
 const QString kInstrumentIdElement = QStringLiteral("InstrumentId");
 
-// Other writers may put the ZIV elements in a prefixed namespace.
-QStringView localName(const QString& qualified)
+// Other writers may put the ZIV elements in a prefixed namespace. What
+// follows the last colon; called for every element, hence no library call.
+QStringView localName(QStringView qualified)
 {
-    const qsizetype colon = qualified.lastIndexOf(u':');
-    return colon < 0 ? QStringView(qualified) : QStringView(qualified).mid(colon + 1);
-}
-
-bool isNamed(const XmlElement* e, const QString& name)
-{
-    return e && localName(e->name()) == name;
-}
-
-const XmlElement* childNamed(const XmlElement* parent, const QString& name)
-{
-    if (!parent)
-        return nullptr;
-    for (int i = 0; i < parent->childCount(); ++i) {
-        if (isNamed(parent->child(i), name))
-            return parent->child(i);
+    for (qsizetype i = qualified.size(); i-- > 0;) {
+        if (qualified[i] == u':')
+            return qualified.mid(i + 1);
     }
-    return nullptr;
-}
-
-QString textOf(const XmlElement* e)
-{
-    return e ? e->text().trimmed() : QString();
-}
-
-QString childText(const XmlElement* parent, const QString& name)
-{
-    return textOf(childNamed(parent, name));
-}
-
-QString attributeOf(const XmlElement* e, const QString& name)
-{
-    if (!e)
-        return {};
-    for (const XmlElement::Attribute& a : e->attributes()) {
-        if (localName(a.first) == name)
-            return a.second.trimmed();
-    }
-    return {};
-}
-
-FetchAddress readAddress(const XmlElement* owner)
-{
-    FetchAddress a;
-    const XmlElement* e = childNamed(owner, XML_ADR_ADDRESS);
-    if (!e)
-        return a;
-    a.present = true;
-    a.name = childText(e, XML_ADR_NAME);
-    a.company = childText(e, XML_ADR_COMP);
-    a.street = childText(e, XML_ADR_STREET);
-    a.postcode = childText(e, XML_ADR_POST);
-    a.city = childText(e, XML_ADR_CITY);
-    a.telephone = childText(e, XML_ADR_TELEPHONE);
-    a.email = childText(e, XML_ADR_EMAIL);
-    return a;
-}
-
-FetchTester readTester(const XmlElement* e)
-{
-    return {attributeOf(e, XML_TESTER_NO_ATTR), readAddress(e)};
-}
-
-QList<FetchNamedText> readNamedTexts(const XmlElement* e)
-{
-    QList<FetchNamedText> fields;
-    for (int i = 0; i < e->childCount(); ++i)
-        fields.append({localName(e->child(i)->name()).toString(), textOf(e->child(i))});
-    return fields;
-}
-
-void readInstrument(const XmlElement* e, FetchInstrument& in)
-{
-    in.manufacturer = childText(e, XML_INSTR_MANUFACTURER);
-    in.type = childText(e, XML_INSTR_TYPE);
-    in.serialNumber = childText(e, XML_INSTR_SN);
-    in.certifications = childText(e, XML_INSTR_ZERT);
-    in.lastCheckDate = childText(e, XML_INSTR_LASTCHECK);
-    in.instrumentId = childText(e, kInstrumentIdElement);
-    in.testCenter = childText(e, XML_INSTR_TESTCENTER);
-    in.properties = childText(e, XML_INSTR_PROP);
-    in.maxNumCustomers = childText(e, XML_INSTR_MAXCUST);
-    in.maxNumTesters = childText(e, XML_INSTR_MAXTTESTER);
-    in.maxNumFireplaces = childText(e, XML_INSTR_MAX_FIRE);
-    in.numCustomers = childText(e, XML_INSTR_NOCUST);
-    in.numTesters = childText(e, XML_INSTR_NOTESTER);
-    in.numFireplaces = childText(e, XML_INSTR_NOFIRE);
+    return qualified;
 }
 
 // Readings are blank-separated numbers with a decimal point; an unreadable
@@ -123,9 +49,8 @@ QList<double> readReadings(const QString& text)
     return readings;
 }
 
-bool measurementKindOf(const XmlElement* e, MeasurementKind& kind)
+bool measurementKindOf(QStringView name, MeasurementKind& kind)
 {
-    const QStringView name = localName(e->name());
     if (name == XML_OIL_GAS_MEASURE)
         kind = MeasurementKind::OilGas;
     else if (name == XML_SOLID_MEASURE)
@@ -141,78 +66,411 @@ bool measurementKindOf(const XmlElement* e, MeasurementKind& kind)
     return true;
 }
 
-FetchMeasurement readMeasurement(const XmlElement* e, MeasurementKind kind)
+// Element names, codes and dates repeat thousands of times in a large fetch;
+// one shared copy of each keeps the model small.
+class TextPool
+{
+public:
+    QString get(QStringView text)
+    {
+        if (text.isEmpty())
+            return {};
+        // Most look-ups find what a recent one found: a small table in front
+        // spares them the full hash.
+        QString& recent = m_recent[quickKey(text)];
+        if (recent != text)
+            recent = pooled(text);
+        return recent;
+    }
+
+private:
+    static size_t quickKey(QStringView text)
+    {
+        const size_t n = size_t(text.size());
+        return (n * 131 + text.front().unicode() * 31 + text[text.size() / 2].unicode() * 7 +
+                text.back().unicode()) %
+               kRecent;
+    }
+
+    QString pooled(QStringView text)
+    {
+        const size_t key = qHash(text);
+        for (auto it = m_texts.constFind(key); it != m_texts.cend() && it.key() == key; ++it) {
+            if (*it == text)
+                return *it;
+        }
+        return *m_texts.insert(key, text.toString());
+    }
+
+    static constexpr size_t kRecent = 256;
+    std::array<QString, kRecent> m_recent;
+    QMultiHash<size_t, QString> m_texts;
+};
+
+// Reads the document in one pass, token by token, straight into the model.
+// What it takes from the document is what an element tree would give:
+// an element's text is its own character data (not its children's),
+// trimmed; where one element is expected the first of that name counts,
+// below the root the last; unknown elements are skipped whole. The checks
+// and the error messages are those of the checked parser.
+class StreamReader
+{
+public:
+    // Reads `device` in pieces, so that the decoded text of a large document
+    // is never held whole.
+    explicit StreamReader(QIODevice* device)
+        : m_xml(device)
+        , m_reader(m_xml.reader())
+    {}
+
+    // False with `error` set to the user's sentence.
+    bool read(FetchDocument& doc, QString& error);
+
+private:
+    // Texts of child elements where only the first of each name counts.
+    template <size_t N> struct FirstTexts
+    {
+        std::array<std::pair<const QString*, QString*>, N> fields;
+        std::array<bool, N> seen{};
+
+        bool read(QStringView name, StreamReader& r)
+        {
+            for (size_t i = 0; i < N; ++i) {
+                if (!seen[i] && name == *fields[i].first) {
+                    seen[i] = true;
+                    *fields[i].second = r.text();
+                    return true;
+                }
+            }
+            return false;
+        }
+    };
+
+    // The local part of the current element's name (that of its qualified
+    // name, with a colon in the local part too).
+    QStringView name() const { return localName(m_reader.name()); }
+    QStringView attributeView(const QString& name) const;
+    QString attribute(const QString& name) const { return attributeView(name).toString(); }
+    QString pooledAttribute(const QString& name) { return m_pool.get(attributeView(name)); }
+
+    // Reads the current element to its end. Every child element's start
+    // goes to `onChild`, which reads that child to its end and returns true,
+    // or returns false to have it skipped. Returns the element's own text
+    // when `keepText`.
+    template <typename OnChild> QString content(OnChild&& onChild, bool keepText);
+    QString text()
+    {
+        return content([](QStringView) { return false; }, true);
+    }
+    void children(const auto& onChild) { content(onChild, false); }
+    void skip();
+
+    FetchAddress address();
+    FetchTester tester();
+    QList<FetchNamedText> namedTexts();
+    void instrument(FetchInstrument& in);
+    FetchValue value(QStringView name);
+    FetchMeasurement measurement(MeasurementKind kind);
+    FetchFireplace fireplace();
+    FetchCustomer customer();
+
+    zivimport::CheckedXmlStream m_xml;
+    const QXmlStreamReader& m_reader;
+    TextPool m_pool;
+    std::array<qsizetype, 5> m_valueCounts{}; // by MeasurementKind
+};
+
+QStringView StreamReader::attributeView(const QString& name) const
+{
+    // A const copy: iterating a mutable one would copy the reader's list.
+    const QXmlStreamAttributes attributes = m_reader.attributes();
+    for (const QXmlStreamAttribute& a : attributes) {
+        if (localName(a.name()) == name)
+            return a.value().trimmed();
+    }
+    return {};
+}
+
+template <typename OnChild> QString StreamReader::content(OnChild&& onChild, bool keepText)
+{
+    QString own;
+    for (;;) {
+        switch (m_xml.next()) {
+        case Token::StartElement:
+            if (!onChild(name()))
+                skip();
+            break;
+        case Token::EndElement:
+            return keepText ? std::move(own).trimmed() : QString();
+        case Token::Characters:
+            if (keepText)
+                own.append(m_reader.text());
+            break;
+        case Token::Invalid:
+        case Token::EndDocument:
+            return {}; // an error: the caller finds it in the stream
+        default:
+            break;
+        }
+    }
+}
+
+void StreamReader::skip()
+{
+    // No recursion: a document nested arbitrarily deep costs no stack.
+    for (int depth = 1; depth > 0;) {
+        switch (m_xml.next()) {
+        case Token::StartElement:
+            ++depth;
+            break;
+        case Token::EndElement:
+            --depth;
+            break;
+        case Token::Invalid:
+        case Token::EndDocument:
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+FetchAddress StreamReader::address()
+{
+    FetchAddress a;
+    a.present = true;
+    FirstTexts<7> fields{{{{&XML_ADR_NAME, &a.name},
+                           {&XML_ADR_COMP, &a.company},
+                           {&XML_ADR_STREET, &a.street},
+                           {&XML_ADR_POST, &a.postcode},
+                           {&XML_ADR_CITY, &a.city},
+                           {&XML_ADR_TELEPHONE, &a.telephone},
+                           {&XML_ADR_EMAIL, &a.email}}}};
+    children([&](QStringView n) { return fields.read(n, *this); });
+    return a;
+}
+
+FetchTester StreamReader::tester()
+{
+    FetchTester t;
+    t.number = attribute(XML_TESTER_NO_ATTR);
+    bool seenAddress = false;
+    children([&](QStringView n) {
+        if (seenAddress || n != XML_ADR_ADDRESS)
+            return false;
+        seenAddress = true;
+        t.address = address();
+        return true;
+    });
+    return t;
+}
+
+QList<FetchNamedText> StreamReader::namedTexts()
+{
+    QList<FetchNamedText> fields;
+    children([&](QStringView n) {
+        QString fieldName = m_pool.get(n);
+        fields.append({std::move(fieldName), text()});
+        return true;
+    });
+    return fields;
+}
+
+void StreamReader::instrument(FetchInstrument& in)
+{
+    // Each "Instrument" element replaces what an earlier one gave.
+    in = FetchInstrument();
+    FirstTexts<14> fields{{{{&XML_INSTR_MANUFACTURER, &in.manufacturer},
+                            {&XML_INSTR_TYPE, &in.type},
+                            {&XML_INSTR_SN, &in.serialNumber},
+                            {&XML_INSTR_ZERT, &in.certifications},
+                            {&XML_INSTR_LASTCHECK, &in.lastCheckDate},
+                            {&kInstrumentIdElement, &in.instrumentId},
+                            {&XML_INSTR_TESTCENTER, &in.testCenter},
+                            {&XML_INSTR_PROP, &in.properties},
+                            {&XML_INSTR_MAXCUST, &in.maxNumCustomers},
+                            {&XML_INSTR_MAXTTESTER, &in.maxNumTesters},
+                            {&XML_INSTR_MAX_FIRE, &in.maxNumFireplaces},
+                            {&XML_INSTR_NOCUST, &in.numCustomers},
+                            {&XML_INSTR_NOTESTER, &in.numTesters},
+                            {&XML_INSTR_NOFIRE, &in.numFireplaces}}}};
+    children([&](QStringView n) { return fields.read(n, *this); });
+}
+
+FetchValue StreamReader::value(QStringView name)
+{
+    FetchValue v;
+    v.name = m_pool.get(name);
+    {
+        // One pass over the attributes; the first of each name counts. The
+        // copy of the list goes before reading on, or the reader would have
+        // to copy its own.
+        QStringView unit;
+        QStringView error;
+        QStringView average;
+        bool seenUnit = false;
+        bool seenError = false;
+        bool seenAverage = false;
+        const QXmlStreamAttributes attributes = m_reader.attributes();
+        for (const QXmlStreamAttribute& a : attributes) {
+            const QStringView n = localName(a.name());
+            if (!seenUnit && n == XML_MEASURE_TYPE_UNIT) {
+                seenUnit = true;
+                unit = a.value().trimmed();
+            } else if (!seenError && n == XML_MEASURE_TYPE_ERROR) {
+                seenError = true;
+                error = a.value().trimmed();
+            } else if (!seenAverage && n == XML_ATTR_AVERAGE) {
+                seenAverage = true;
+                average = a.value().trimmed();
+            }
+        }
+        v.unit = m_pool.get(unit);
+        v.error = m_pool.get(error);
+        v.average = m_pool.get(average);
+    }
+    v.value = text();
+    return v;
+}
+
+FetchMeasurement StreamReader::measurement(MeasurementKind kind)
 {
     FetchMeasurement m;
     m.kind = kind;
+    QString date;
+    QString values; // the pressure test's readings
     // Every record kind names its date and time "Date" and "Time".
-    m.date = childText(e, XML_OIL_GAS_MEASURE_DATE);
-    m.time = childText(e, XML_OIL_GAS_MEASURE_TIME);
-    m.instrumentId = childText(e, kInstrumentIdElement);
+    FirstTexts<3> common{{{{&XML_OIL_GAS_MEASURE_DATE, &date},
+                           {&XML_OIL_GAS_MEASURE_TIME, &m.time},
+                           {&kInstrumentIdElement, &m.instrumentId}}}};
 
     switch (kind) {
-    case MeasurementKind::VisualInspection:
-        m.condition = childText(e, XML_VIEW_CONDITION);
-        m.remarks = childText(e, XML_VIEW_REMARK);
-        break;
-    case MeasurementKind::FourPa:
-        m.duration = childText(e, XML_4PA_MEASURE_DURATION);
-        m.result = childText(e, XML_4PA_MEASURE_RESULT);
-        m.readings = readReadings(childText(e, XML_4PA_MEASURE_VALUES));
-        break;
-    default:
-        for (int i = 0; i < e->childCount(); ++i) {
-            const XmlElement* v = e->child(i);
-            const QStringView name = localName(v->name());
-            if (name == XML_OIL_GAS_MEASURE_DATE || name == XML_OIL_GAS_MEASURE_TIME ||
-                name == kInstrumentIdElement)
-                continue;
-            m.values.append({name.toString(), textOf(v), attributeOf(v, XML_MEASURE_TYPE_UNIT),
-                             attributeOf(v, XML_MEASURE_TYPE_ERROR),
-                             attributeOf(v, XML_ATTR_AVERAGE)});
-        }
+    case MeasurementKind::VisualInspection: {
+        FirstTexts<2> own{{{{&XML_VIEW_CONDITION, &m.condition}, {&XML_VIEW_REMARK, &m.remarks}}}};
+        children([&](QStringView n) { return common.read(n, *this) || own.read(n, *this); });
         break;
     }
+    case MeasurementKind::FourPa: {
+        FirstTexts<3> own{{{{&XML_4PA_MEASURE_DURATION, &m.duration},
+                            {&XML_4PA_MEASURE_RESULT, &m.result},
+                            {&XML_4PA_MEASURE_VALUES, &values}}}};
+        children([&](QStringView n) { return common.read(n, *this) || own.read(n, *this); });
+        m.readings = readReadings(values);
+        break;
+    }
+    default:
+        // Records of one kind mostly carry the same values.
+        m.values.reserve(m_valueCounts[size_t(kind)]);
+        children([&](QStringView n) {
+            if (n == XML_OIL_GAS_MEASURE_DATE || n == XML_OIL_GAS_MEASURE_TIME ||
+                n == kInstrumentIdElement)
+                return common.read(n, *this);
+            m.values.append(value(n));
+            return true;
+        });
+        m_valueCounts[size_t(kind)] = m.values.size();
+        break;
+    }
+    m.date = m_pool.get(date);
     return m;
 }
 
-FetchFireplace readFireplace(const XmlElement* e)
+FetchFireplace StreamReader::fireplace()
 {
     FetchFireplace f;
-    f.number = attributeOf(e, XML_FIREPLACE_NO);
-    f.address = readAddress(e);
-    f.installPlace = childText(e, XML_ANL_AUFSTELLORT);
-    if (const XmlElement* fuel = childNamed(e, XML_FUEL)) {
-        f.fuel.present = true;
-        f.fuel.fuelId = attributeOf(fuel, XML_FUEL_ID);
-        f.fuel.fields = readNamedTexts(fuel);
-    }
-    if (const XmlElement* boiler = childNamed(e, XML_BOILER)) {
-        f.boiler.present = true;
-        f.boiler.dataChanged = attributeOf(boiler, XML_BOILER_DATA_CHANGED_ATTR);
-        f.boiler.fields = readNamedTexts(boiler);
-    }
-    for (int i = 0; i < e->childCount(); ++i) {
-        const XmlElement* c = e->child(i);
+    f.number = attribute(XML_FIREPLACE_NO);
+    bool seenAddress = false;
+    FirstTexts<1> installPlace{{{{&XML_ANL_AUFSTELLORT, &f.installPlace}}}};
+    children([&](QStringView n) {
         MeasurementKind kind;
-        if (isNamed(c, XML_TESTER))
-            f.testers.append(readTester(c));
-        else if (measurementKindOf(c, kind))
-            f.measurements.append(readMeasurement(c, kind));
-    }
+        if (n == XML_TESTER) {
+            f.testers.append(tester());
+        } else if (measurementKindOf(n, kind)) {
+            f.measurements.append(measurement(kind));
+        } else if (n == XML_ADR_ADDRESS && !seenAddress) {
+            seenAddress = true;
+            f.address = address();
+        } else if (n == XML_FUEL && !f.fuel.present) {
+            f.fuel.present = true;
+            f.fuel.fuelId = pooledAttribute(XML_FUEL_ID);
+            f.fuel.fields = namedTexts();
+        } else if (n == XML_BOILER && !f.boiler.present) {
+            f.boiler.present = true;
+            f.boiler.dataChanged = pooledAttribute(XML_BOILER_DATA_CHANGED_ATTR);
+            f.boiler.fields = namedTexts();
+        } else {
+            return installPlace.read(n, *this);
+        }
+        return true;
+    });
     return f;
 }
 
-FetchCustomer readCustomer(const XmlElement* e)
+FetchCustomer StreamReader::customer()
 {
     FetchCustomer c;
-    c.id = attributeOf(e, XML_CUSTOMER_ID);
-    c.address = readAddress(e);
-    for (int i = 0; i < e->childCount(); ++i) {
-        if (isNamed(e->child(i), XML_FIREPLACE))
-            c.fireplaces.append(readFireplace(e->child(i)));
-    }
+    c.id = attribute(XML_CUSTOMER_ID);
+    bool seenAddress = false;
+    children([&](QStringView n) {
+        if (n == XML_FIREPLACE) {
+            c.fireplaces.append(fireplace());
+        } else if (n == XML_ADR_ADDRESS && !seenAddress) {
+            seenAddress = true;
+            c.address = address();
+        } else {
+            return false;
+        }
+        return true;
+    });
     return c;
+}
+
+bool StreamReader::read(FetchDocument& doc, QString& error)
+{
+    QString rootName; // as written, prefix included
+    bool fetchRoot = false;
+    while (!m_xml.atEnd()) {
+        if (m_xml.next() != Token::StartElement)
+            continue;
+        // The root: a second one is an error of the stream.
+        rootName = m_reader.qualifiedName().toString();
+        const QStringView local = localName(rootName);
+        fetchRoot = local == XML_DEVICE_TO_PC || local == XML_INSTR_INFO;
+        if (!fetchRoot) {
+            // Read on: a broken document is reported as broken, whatever
+            // its root.
+            skip();
+            continue;
+        }
+        doc.rootName = local.toString();
+        doc.transmissionId = attribute(XML_TRANSMISSION_ID);
+        children([&](QStringView n) {
+            if (n == XML_VERSION)
+                doc.version = text();
+            else if (n == XML_INSTRUMENT)
+                instrument(doc.instrument);
+            else if (n == XML_CUSTOMER)
+                doc.customers.append(customer());
+            else if (n == XML_TESTER)
+                doc.testers.append(tester());
+            else if (n == XML_TRANSMISSION_STATE)
+                doc.transmissionState = text();
+            else if (n == XML_ERROR_TEXT)
+                doc.errorText = text();
+            else
+                return false;
+            return true;
+        });
+    }
+    if (m_xml.hasError()) {
+        error = viewertexts::notXml(m_xml.error());
+        return false;
+    }
+    if (!fetchRoot) {
+        error = viewertexts::notFetchDocument(rootName);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -224,40 +482,12 @@ bool parseFetchDocument(const QByteArray& bytes, FetchDocument& doc, QString& er
         error = viewertexts::tooLarge(zivimport::kMaxZivDocumentBytes);
         return false;
     }
-    QString parseError;
-    const std::unique_ptr<XmlDocument> xml = zivimport::parseCheckedXml(bytes, parseError);
-    if (!xml) {
-        error = viewertexts::notXml(parseError);
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    if (!StreamReader(&device).read(doc, error)) {
+        doc = FetchDocument();
         return false;
-    }
-    const XmlElement* root = xml->root();
-    if (!root) {
-        error = viewertexts::notFetchDocument(QString());
-        return false;
-    }
-    const QStringView rootName = localName(root->name());
-    if (rootName != XML_DEVICE_TO_PC && rootName != XML_INSTR_INFO) {
-        error = viewertexts::notFetchDocument(root->name());
-        return false;
-    }
-
-    doc.rootName = rootName.toString();
-    doc.transmissionId = attributeOf(root, XML_TRANSMISSION_ID);
-    for (int i = 0; i < root->childCount(); ++i) {
-        const XmlElement* c = root->child(i);
-        const QStringView name = localName(c->name());
-        if (name == XML_VERSION)
-            doc.version = textOf(c);
-        else if (name == XML_INSTRUMENT)
-            readInstrument(c, doc.instrument);
-        else if (name == XML_CUSTOMER)
-            doc.customers.append(readCustomer(c));
-        else if (name == XML_TESTER)
-            doc.testers.append(readTester(c));
-        else if (name == XML_TRANSMISSION_STATE)
-            doc.transmissionState = textOf(c);
-        else if (name == XML_ERROR_TEXT)
-            doc.errorText = textOf(c);
     }
     return true;
 }

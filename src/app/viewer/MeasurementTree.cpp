@@ -30,9 +30,13 @@ QTreeWidgetItem* childAt(QTreeWidgetItem* item, int index)
 void fillMeasurementTree(QTreeWidget& tree, const FetchDocument& doc)
 {
     tree.clear();
+    // The items are put together away from the tree and handed to it at
+    // once: one insertion for the view to take in, not one per item.
+    QList<QTreeWidgetItem*> customers;
+    customers.reserve(doc.customers.size());
     for (int c = 0; c < doc.customers.size(); ++c) {
         const FetchCustomer& customer = doc.customers.at(c);
-        auto* customerItem = new QTreeWidgetItem(&tree, {customerTitle(customer)});
+        auto* customerItem = new QTreeWidgetItem(QStringList{customerTitle(customer)});
         setRef(customerItem, {c, -1, -1});
         for (int f = 0; f < customer.fireplaces.size(); ++f) {
             const FetchFireplace& fireplace = customer.fireplaces.at(f);
@@ -44,7 +48,9 @@ void fillMeasurementTree(QTreeWidget& tree, const FetchDocument& doc)
                 setRef(item, {c, f, m});
             }
         }
+        customers.append(customerItem);
     }
+    tree.addTopLevelItems(customers);
     tree.expandAll();
 }
 

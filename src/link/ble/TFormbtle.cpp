@@ -224,6 +224,15 @@ QString TFormbtle::BTTDA(const QString& s, bool no_answer)
     return m_transaction.answer();
 }
 
+bool TFormbtle::resume()
+{
+    if (m_bShutdown || !m_bMldpReady || !m_mDataMldp)
+        return false;
+    m_data.setLineLost(false);
+    m_transaction.setError(false);
+    return true;
+}
+
 void TFormbtle::CharacteristicRead(const GattCharacteristicInfo& characteristic,
                                    const QByteArray& value, int status)
 {

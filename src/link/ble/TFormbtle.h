@@ -125,6 +125,10 @@ public:
     // awaited.
     QString BTTDA(const QString& s, bool no_answer) override;
     CommandTransaction& transaction() override { return m_transaction; }
+    // The platform takes a dropped link up again by itself (rediscovery
+    // after a reconnect is on); once the data path is ready again this
+    // forgets the lost link (disconnectedError) and clears bError.
+    bool resume() override;
 
     // True once after an open that BTOpen had started failed later (the
     // link could not be made, "open error: " in the log); cleared by the

@@ -50,6 +50,7 @@ void FakeBleTransport::setResponder(std::function<QByteArray(const QByteArray&)>
 {
     disconnect(m_instrumentBytes);
     disconnect(m_instrumentDrop);
+    disconnect(m_instrumentReturn);
     m_instrument = nullptr;
     m_responder = std::move(responder);
 }
@@ -59,11 +60,14 @@ void FakeBleTransport::attachInstrument(sim::Instrument& instrument)
     m_responder = {};
     disconnect(m_instrumentBytes);
     disconnect(m_instrumentDrop);
+    disconnect(m_instrumentReturn);
     m_instrument = &instrument;
     m_instrumentBytes = connect(&instrument, &sim::Instrument::bytesOut, this,
                                 [this](const QByteArray& bytes) { answer(bytes); });
     m_instrumentDrop =
         connect(&instrument, &sim::Instrument::lineDropped, this, &FakeBleTransport::dropLink);
+    m_instrumentReturn =
+        connect(&instrument, &sim::Instrument::lineRestored, this, &FakeBleTransport::comeBack);
 }
 
 void FakeBleTransport::later(std::function<void()> event)

@@ -68,7 +68,8 @@ public:
     void setResponder(std::function<QByteArray(const QByteArray& line)> responder);
     // Every byte written to the data characteristic goes to the instrument;
     // its answer bytes come back as notifications. When its line hangs up,
-    // the module drops the link.
+    // the module drops the link; when the line comes back (a hang-up with a
+    // return), so does the module (comeBack).
     void attachInstrument(sim::Instrument& instrument);
 
     // --- the module's side -------------------------------------------------------
@@ -126,6 +127,7 @@ private:
     QPointer<sim::Instrument> m_instrument;
     QMetaObject::Connection m_instrumentBytes;
     QMetaObject::Connection m_instrumentDrop;
+    QMetaObject::Connection m_instrumentReturn;
     QByteArray m_line;
 
     bool m_connected = false;

@@ -43,7 +43,10 @@ struct Rig
 {
     explicit Rig(sim::Profile profile = sim::defaultProfile())
         : instrument(std::move(profile))
-    {}
+    {
+        // A lost link is waited for a moment, not half a minute.
+        link.setRecovery({.readRetries = 2, .reconnectSeconds = 2});
+    }
 
     common::RecordingMessageSink messages;
     common::DiagnosticLog log;
@@ -170,6 +173,46 @@ private slots:
             ble.instrument.wireLog(),
             (QStringList{QStringLiteral("OPENBTTDA"), QStringLiteral("R001"),
                          QStringLiteral("R001"), QStringLiteral("R007"), QStringLiteral("R004")}));
+    }
+
+    // The module drops the link at a measurement and is back 600 ms later:
+    // the stack takes the link up again, the measurement goes out once more
+    // and the fetch writes the document of an undisturbed one.
+    void linkDroppedAndBack()
+    {
+        Rig ble;
+        ble.link.setRecovery({.readRetries = 2, .reconnectSeconds = 5});
+        QVERIFY(ble.overBluetoothLe());
+        const QString command = QStringLiteral("R30200002");
+        connect(&ble.instrument, &sim::Instrument::commandReceived, &ble.module,
+                [&ble, command, hits = 0](const QString& line) mutable {
+                    if (line != command || ++hits != 1)
+                        return;
+                    sim::Faults faults;
+                    faults.hangUp = {static_cast<int>(ble.instrument.totals().commands), 600};
+                    ble.instrument.setFaults(faults);
+                });
+        QStringList status;
+        connect(&ble.link, &link::InstrumentLink::recoveryStatus, &ble.module,
+                [&status](const QString& text) { status << text; });
+        QString error;
+        QVERIFY(ble.fetch.xziv_make(ble.out.path(), {}, error, false));
+        QCOMPARE(error, QString());
+        QVERIFY(!ble.link.TdaError());
+        QVERIFY(!ble.form.disconnectedError());
+        QVERIFY(ble.messages.entries().isEmpty());
+        QCOMPARE(status.first(),
+                 QStringLiteral("Verbindung unterbrochen, warte noch 5 s auf das Messgerät"));
+        QCOMPARE(status.last(), QStringLiteral("Verbindung wiederhergestellt: TA0042"));
+
+        Rig serial;
+        QVERIFY(serial.overSerialLine());
+        QVERIFY(serial.fetch.xziv_make(serial.out.path(), {}, error, false));
+        QStringList expected = serial.instrument.wireLog();
+        expected.insert(expected.indexOf(command), command);
+        const QStringList wire = ble.instrument.wireLog();
+        QCOMPARE(wire.mid(1, wire.size() - 2), expected);
+        QCOMPARE(ble.document(), serial.document());
     }
 
     // Dropped later, the fetch sequence itself does not notice the missing
