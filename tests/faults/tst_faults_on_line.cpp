@@ -8,6 +8,7 @@
 
 #include "FaultDocuments.h"
 #include "SimProcess.h"
+#include "link/RepeatableCommands.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -72,6 +73,17 @@ bool writeFile(const QString& name, const QByteArray& bytes)
            file.write(bytes) == bytes.size();
 }
 
+// What a job that failed at its `number`th command sent: everything before it,
+// the command, and, when its answer went missing on a line that stayed (not a
+// hang-up), the two retries of a read that is safe to repeat.
+QStringList wireUpToFailure(const QStringList& wire, int number, Fault fault)
+{
+    QStringList sent = wire.mid(0, number);
+    if (fault != Fault::HangUp && fluxport::link::isSafeToRepeat(sent.constLast()))
+        sent << sent.constLast() << sent.constLast();
+    return sent;
+}
+
 QStringList lines(const QByteArray& log)
 {
     QStringList result = QString::fromLatin1(log).split(u'\n');
@@ -101,7 +113,8 @@ class TestFaultsOnLine : public QObject
     QString jobFile(const QString& name) const { return path(u"job/"_s + name); }
     QStringList jobFiles() const
     {
-        return QDir(path(u"job"_s)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        return QDir(path(u"job"_s))
+            .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
 
     // One job of the console tool against the simulator with `switches`.
@@ -240,8 +253,8 @@ void TestFaultsOnLine::fetchCase()
     if (static_cast<Expect>(expect) == Expect::IdentFailure ||
         static_cast<Expect>(expect) == Expect::RecordFailure) {
         QVERIFY2(c.err.startsWith(u"Hinweis: Keine Antwort vom Messgerät\n"_s), qPrintable(c.err));
-        // Nothing is sent after the command that failed.
-        QCOMPARE(r.wire, m_fetchWire.mid(0, number));
+        // Nothing is sent after the command that failed but its retries.
+        QCOMPARE(r.wire, wireUpToFailure(m_fetchWire, number, static_cast<Fault>(fault)));
     }
     for (const QString& name : jobFiles())
         QVERIFY2(name == u"ZIVID.txt"_s || name == u"fetch.xml"_s || name == u"info.xml"_s ||
@@ -291,7 +304,7 @@ void TestFaultsOnLine::sendCase()
         // The notice of the missing answer, then the error that ends the job.
         QCOMPARE(c.err, u"Hinweis: Keine Antwort vom Messgerät\n"
                         u"Fehler: Kommunikationsfehler 3 mit Geraet!\n"_s);
-        QCOMPARE(r.wire, m_sendWire.mid(0, number));
+        QCOMPARE(r.wire, wireUpToFailure(m_sendWire, number, static_cast<Fault>(fault)));
         break;
     case Expect::IdentFailure:
     case Expect::RecordFailure:
