@@ -1,6 +1,5 @@
-#include "link/SerialPortDevice.h"
-
 #include "link/QtLineSettings.h"
+#include "link/SerialPortDevice.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -92,8 +91,7 @@ void watchLineLoss(QIODevice& device, std::function<void(const QString& reason)>
                      [port, lost = std::move(lost)](QSerialPort::SerialPortError error) {
                          // A hung-up line keeps reporting ReadError in a
                          // tight loop until the port is closed.
-                         if (error == QSerialPort::ReadError ||
-                             error == QSerialPort::ResourceError)
+                         if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
                              lost(port->errorString());
                      });
 }

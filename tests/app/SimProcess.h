@@ -101,8 +101,9 @@ inline void startConsole(QProcess& process, const QStringList& arguments, const 
     env.remove(QStringLiteral("FLUXPORT_PROTOCOL"));
     process.setProcessEnvironment(env);
     if (underWine())
-        process.start(wineProgram(), QStringList{windowsBinDir() + QStringLiteral("/fluxport.exe")} +
-                                         wineArguments(arguments));
+        process.start(wineProgram(),
+                      QStringList{windowsBinDir() + QStringLiteral("/fluxport.exe")} +
+                          wineArguments(arguments));
     else
         process.start(binary(QStringLiteral("fluxport")), arguments);
 }

@@ -25,7 +25,7 @@ inline const QByteArray kTransmissionInfo =
     "TransmissionId=\"TX-FAULT-1\"><Version>3.00</Version></TransmissionInfo>\n";
 
 inline const QByteArray kTrailer = "<!-- Corvana VKM XML Library V1.00, 22.01.2013 -->\n"
-                            "<!-- Corvana VKM Fluxport: Version:2.1,001 -->\n";
+                                   "<!-- Corvana VKM Fluxport: Version:2.1,001 -->\n";
 
 // Documents are written with CR LF line ends.
 inline QByteArray crlf(QByteArray text)

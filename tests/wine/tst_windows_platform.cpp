@@ -95,7 +95,8 @@ class TestWindowsPlatform : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(underWine(), "FLUXPORT_WINDOWS_BIN_DIR names no Windows build (make windows-test)");
+        QVERIFY2(underWine(),
+                 "FLUXPORT_WINDOWS_BIN_DIR names no Windows build (make windows-test)");
         QVERIFY2(QFile::exists(exe(u"fluxport.exe"_s)), qPrintable(exe(u"fluxport.exe"_s)));
         QVERIFY2(!qEnvironmentVariable("WINEPREFIX").isEmpty(), "no WINEPREFIX");
     }
@@ -121,8 +122,8 @@ private slots:
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("wire");
         QTest::newRow("8310, composite device")
-            << uR"(Vid_10C4&Pid_8310&Mi_00\0001_00)"_s << u"small-nx41.json"_s
-            << u"info-nx41.xml"_s << u"info-nx41.wire"_s;
+            << uR"(Vid_10C4&Pid_8310&Mi_00\0001_00)"_s << u"small-nx41.json"_s << u"info-nx41.xml"_s
+            << u"info-nx41.wire"_s;
         QTest::newRow("830F, single interface")
             << uR"(Vid_10C4&Pid_830F\0001)"_s << u"small-legacy.json"_s << u"info-legacy.xml"_s
             << u"info-legacy.wire"_s;
@@ -139,8 +140,9 @@ private slots:
         SimProcess sim(simArguments({u"--profile"_s, goldenPath(profile)}, path(u"wire.log"_s)));
         QString why;
         QVERIFY2(sim.start(&why), qPrintable(why));
-        const WineRun run = wine({exe(u"fluxport.exe"_s), u"-I"_s, wineFileName(path(u"info.xml"_s)),
-                                  wineFileName(path(u"out/fetch.xml"_s))});
+        const WineRun run =
+            wine({exe(u"fluxport.exe"_s), u"-I"_s, wineFileName(path(u"info.xml"_s)),
+                  wineFileName(path(u"out/fetch.xml"_s))});
         sim.stop();
         QVERIFY(run.finished);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -159,11 +161,13 @@ private slots:
     {
         QVERIFY(setRegistryText(kUsbEnum + uR"(\Vid_10C4&Pid_8310\0001\Device Parameters)"_s,
                                 u"PortName"_s, u"COM100"_s));
-        const WineRun run = wine({exe(u"fluxport.exe"_s), u"-I"_s, wineFileName(path(u"info.xml"_s)),
-                                  wineFileName(path(u"out/fetch.xml"_s))});
+        const WineRun run =
+            wine({exe(u"fluxport.exe"_s), u"-I"_s, wineFileName(path(u"info.xml"_s)),
+                  wineFileName(path(u"out/fetch.xml"_s))});
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.startsWith(u"Hinweis: Keine Antwort vom Messgerät\n"_s), qPrintable(run.err));
+        QVERIFY2(run.err.startsWith(u"Hinweis: Keine Antwort vom Messgerät\n"_s),
+                 qPrintable(run.err));
     }
 
     // The file names of the last job are the user's settings "VON" and "ZUM",
@@ -171,13 +175,13 @@ private slots:
     void settingsInTheRegistry()
     {
         deleteRegistryKey(kSettingsKey);
-        SimProcess sim(simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s)},
-                                    path(u"wire.log"_s)));
+        SimProcess sim(
+            simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s)}, path(u"wire.log"_s)));
         QString why;
         QVERIFY2(sim.start(&why), qPrintable(why));
         const QString fetchFile = wineFileName(path(u"out/fetch.xml"_s));
-        const WineRun run = wine({exe(u"fluxport.exe"_s), u"-R"_s, QString(), fetchFile,
-                                  u"--port"_s, wineComPort()});
+        const WineRun run = wine(
+            {exe(u"fluxport.exe"_s), u"-R"_s, QString(), fetchFile, u"--port"_s, wineComPort()});
         sim.stop();
         QVERIFY(run.finished);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -190,27 +194,27 @@ private slots:
         if (!QFile::exists(exe(u"fluxportxml.exe"_s)))
             QSKIP("the window is not built (make windows builds it)");
         QVERIFY(writeAll(path(u"info.xml"_s), transmissionInfo(u"GOLDEN-NX41-0001"_s)));
-        SimProcess sim(simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s)},
-                                    path(u"wire.log"_s)));
+        SimProcess sim(
+            simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s)}, path(u"wire.log"_s)));
         QString why;
         QVERIFY2(sim.start(&why), qPrintable(why));
         // The Windows platform plugin (the one the program carries) on the
         // prefix's display-less graphics driver, not the tests' offscreen one.
         QProcessEnvironment env;
         env.insert(u"QT_QPA_PLATFORM"_s, u"windows"_s);
-        const WineRun run = wine({exe(u"fluxportxml.exe"_s), u"-R"_s,
-                                  wineFileName(path(u"info.xml"_s)),
-                                  wineFileName(path(u"out/fetch.xml"_s)), u"--port"_s,
-                                  wineComPort(), u"--protocol"_s, u"nx41"_s},
-                                 env);
+        const WineRun run =
+            wine({exe(u"fluxportxml.exe"_s), u"-R"_s, wineFileName(path(u"info.xml"_s)),
+                  wineFileName(path(u"out/fetch.xml"_s)), u"--port"_s, wineComPort(),
+                  u"--protocol"_s, u"nx41"_s},
+                 env);
         sim.stop();
         QVERIFY(run.finished);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         const QString documentDiff = firstDifference(contents(goldenPath(u"small-nx41.xml"_s)),
                                                      contents(path(u"out/fetch.xml"_s)));
         QVERIFY2(documentDiff.isEmpty(), qPrintable(documentDiff));
-        const QString wireDiff =
-            firstDifference(contents(goldenPath(u"small-nx41.wire"_s)), contents(path(u"wire.log"_s)));
+        const QString wireDiff = firstDifference(contents(goldenPath(u"small-nx41.wire"_s)),
+                                                 contents(path(u"wire.log"_s)));
         QVERIFY2(wireDiff.isEmpty(), qPrintable(wireDiff));
         QCOMPARE(contents(path(u"out/ZIVID.txt"_s)), QByteArray("DE-ZIV-0815-0001\r\n"));
     }

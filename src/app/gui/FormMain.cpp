@@ -263,8 +263,8 @@ void FormMain::showBluetoothUnavailable()
     radioBTLE->setEnabled(false);
     radioBTLE->setToolTip(layout::noBluetoothHint.toString());
     popDevice->hide();
-    QLabel* note = place(new QLabel(layout::noBluetoothText.toString(), GroupVTyp),
-                         "labelNoBTLE", layout::devicePopup);
+    QLabel* note = place(new QLabel(layout::noBluetoothText.toString(), GroupVTyp), "labelNoBTLE",
+                         layout::devicePopup);
     note->setToolTip(layout::noBluetoothHint.toString());
 }
 

@@ -12,21 +12,21 @@ namespace fluxport::link {
 
 // Bits of the packed flag word of the block.
 namespace dcb {
-inline constexpr quint32 binary = 0x0001;          // bit 0
-inline constexpr quint32 parityCheck = 0x0002;     // bit 1
-inline constexpr quint32 outxCtsFlow = 0x0004;     // bit 2
-inline constexpr quint32 outxDsrFlow = 0x0008;     // bit 3
-inline constexpr quint32 dtrControlMask = 0x0030;  // bits 4-5
-inline constexpr quint32 dtrHandshake = 0x0020;    // DTR control 2
-inline constexpr quint32 dsrSensitivity = 0x0040;  // bit 6
+inline constexpr quint32 binary = 0x0001;           // bit 0
+inline constexpr quint32 parityCheck = 0x0002;      // bit 1
+inline constexpr quint32 outxCtsFlow = 0x0004;      // bit 2
+inline constexpr quint32 outxDsrFlow = 0x0008;      // bit 3
+inline constexpr quint32 dtrControlMask = 0x0030;   // bits 4-5
+inline constexpr quint32 dtrHandshake = 0x0020;     // DTR control 2
+inline constexpr quint32 dsrSensitivity = 0x0040;   // bit 6
 inline constexpr quint32 txContinueOnXoff = 0x0080; // bit 7
-inline constexpr quint32 outX = 0x0100;            // bit 8
-inline constexpr quint32 inX = 0x0200;             // bit 9
-inline constexpr quint32 errorChar = 0x0400;       // bit 10
-inline constexpr quint32 discardNull = 0x0800;     // bit 11
-inline constexpr quint32 rtsControlMask = 0x3000;  // bits 12-13
-inline constexpr quint32 rtsHandshake = 0x2000;    // RTS control 2
-inline constexpr quint32 abortOnError = 0x4000;    // bit 14
+inline constexpr quint32 outX = 0x0100;             // bit 8
+inline constexpr quint32 inX = 0x0200;              // bit 9
+inline constexpr quint32 errorChar = 0x0400;        // bit 10
+inline constexpr quint32 discardNull = 0x0800;      // bit 11
+inline constexpr quint32 rtsControlMask = 0x3000;   // bits 12-13
+inline constexpr quint32 rtsHandshake = 0x2000;     // RTS control 2
+inline constexpr quint32 abortOnError = 0x4000;     // bit 14
 // What SetRts / SetDTR switch: the control field 1, "line on".
 inline constexpr quint32 RTS_flag = 0x1000;
 inline constexpr quint32 DTR_flag = 0x0010;

@@ -13,7 +13,8 @@ constexpr int kHighestPort = 99;
 
 QStringList adapterPortKeys(const QString& vid, const QString& pid, const QString& ser)
 {
-    const QString device = kUsbEnum + QStringLiteral(R"(\Vid_)") + vid + QStringLiteral("&Pid_") + pid;
+    const QString device =
+        kUsbEnum + QStringLiteral(R"(\Vid_)") + vid + QStringLiteral("&Pid_") + pid;
     return {
         device + QStringLiteral(R"(&Mi_00\)") + ser + QStringLiteral(R"(_00\Device Parameters)"),
         device + u'\\' + ser + QStringLiteral(R"(\Device Parameters)"),

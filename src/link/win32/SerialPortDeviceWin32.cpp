@@ -1,5 +1,4 @@
 #include "link/SerialPortDevice.h"
-
 #include "link/win32/DeviceControlBlock.h"
 #include "link/win32/Win32Serial.h"
 

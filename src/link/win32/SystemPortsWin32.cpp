@@ -1,9 +1,8 @@
 #include "link/PortDiscovery.h"
 #include "link/win32/RegistryPorts.h"
 
-#include <windows.h>
-
 #include <vector>
+#include <windows.h>
 
 namespace fluxport::link {
 

@@ -28,12 +28,12 @@ struct FakeRegistry
     }
 };
 
-const QString kComposite8310 =
-    QStringLiteral(R"(SYSTEM\CurrentControlSet\Enum\USB\Vid_10C4&Pid_8310&Mi_00\0001_00\Device Parameters)");
+const QString kComposite8310 = QStringLiteral(
+    R"(SYSTEM\CurrentControlSet\Enum\USB\Vid_10C4&Pid_8310&Mi_00\0001_00\Device Parameters)");
 const QString kSingle8310 =
     QStringLiteral(R"(SYSTEM\CurrentControlSet\Enum\USB\Vid_10C4&Pid_8310\0001\Device Parameters)");
-const QString kComposite830F =
-    QStringLiteral(R"(SYSTEM\CurrentControlSet\Enum\USB\Vid_10C4&Pid_830F&Mi_00\0001_00\Device Parameters)");
+const QString kComposite830F = QStringLiteral(
+    R"(SYSTEM\CurrentControlSet\Enum\USB\Vid_10C4&Pid_830F&Mi_00\0001_00\Device Parameters)");
 const QString kSingle830F =
     QStringLiteral(R"(SYSTEM\CurrentControlSet\Enum\USB\Vid_10C4&Pid_830F\0001\Device Parameters)");
 
@@ -71,8 +71,9 @@ private slots:
 
 void TestRegistryPorts::keysOfOneIdentity()
 {
-    QCOMPARE(adapterPortKeys(QStringLiteral("10C4"), QStringLiteral("8310"), QStringLiteral("0001")),
-             (QStringList{kComposite8310, kSingle8310}));
+    QCOMPARE(
+        adapterPortKeys(QStringLiteral("10C4"), QStringLiteral("8310"), QStringLiteral("0001")),
+        (QStringList{kComposite8310, kSingle8310}));
 }
 
 void TestRegistryPorts::portNames_data()
@@ -139,10 +140,12 @@ void TestRegistryPorts::discoveryChoosesTheFasterAdapter()
     registry.values.insert(portNameOf(kSingle830F), QStringLiteral("COM2"));
     registry.values.insert(portNameOf(kSingle8310), QStringLiteral("COM9"));
     const QList<PortInfo> ports = registryAdapterPorts(registry.reader());
-    QCOMPARE(GetPortNum(QStringLiteral("10C4"), QStringLiteral("8310"), QStringLiteral("0001"), ports),
-             QStringLiteral(R"(\\.\COM9)"));
-    QCOMPARE(GetPortNum(QStringLiteral("10C4"), QStringLiteral("830F"), QStringLiteral("0001"), ports),
-             QStringLiteral(R"(\\.\COM2)"));
+    QCOMPARE(
+        GetPortNum(QStringLiteral("10C4"), QStringLiteral("8310"), QStringLiteral("0001"), ports),
+        QStringLiteral(R"(\\.\COM9)"));
+    QCOMPARE(
+        GetPortNum(QStringLiteral("10C4"), QStringLiteral("830F"), QStringLiteral("0001"), ports),
+        QStringLiteral(R"(\\.\COM2)"));
 }
 
 FLUXPORT_TEST_MAIN(TestRegistryPorts)
