@@ -70,17 +70,29 @@ class TestConsoleSignals : public QObject
 
     // Starts the console tool and waits until the instrument has received a
     // command starting with `prefix`: the job is in its long phase then.
-    bool startAndWaitFor(QProcess& tool, const QStringList& arguments, const QString& prefix)
+    // When it never gets there, `why` holds what the tool said and the wire
+    // so far.
+    bool startAndWaitFor(QProcess& tool, const QStringList& arguments, const QString& prefix,
+                         QString* why)
     {
         m_dir->start(tool, arguments);
-        if (!tool.waitForStarted(20000))
+        if (!tool.waitForStarted(20000)) {
+            *why = u"the console tool did not start: "_s + tool.errorString();
             return false;
+        }
         const QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && tool.state() == QProcess::Running) {
             if (countStartingWith(fileLines(path(u"wire.log"_s)), prefix) > 0)
                 return true;
             tool.waitForFinished(20);
         }
+        *why =
+            (tool.state() == QProcess::Running
+                 ? u"no %1 within 60 s"_s.arg(prefix)
+                 : u"the tool ended (exit code %1) before %2"_s.arg(tool.exitCode()).arg(prefix)) +
+            u"\nits output:\n"_s + QString::fromUtf8(tool.readAllStandardOutput()) +
+            QString::fromUtf8(tool.readAllStandardError()) + u"\nthe wire:\n"_s +
+            fileLines(path(u"wire.log"_s)).join(u'\n');
         return false;
     }
 
@@ -118,7 +130,9 @@ private slots:
             send ? QStringList{u"-S"_s, doc, output} : QStringList{u"-R"_s, u""_s, output};
         QProcess tool;
 
-        QVERIFY(startAndWaitFor(tool, job + QStringList{u"--port"_s, sim->device()}, slow));
+        QString why;
+        QVERIFY2(startAndWaitFor(tool, job + QStringList{u"--port"_s, sim->device()}, slow, &why),
+                 qPrintable(why));
         QCOMPARE(::kill(pid_t(tool.processId()), signalNumber), 0);
         QVERIFY(tool.waitForFinished(60000));
 
@@ -147,8 +161,11 @@ private slots:
         std::unique_ptr<SimProcess> sim = startPacedSim(u"R302"_s);
         QVERIFY(!sim->device().isEmpty());
         QProcess tool;
-        QVERIFY(startAndWaitFor(
-            tool, {u"-R"_s, u""_s, path(u"out.xml"_s), u"--port"_s, sim->device()}, u"R302"_s));
+        QString why;
+        QVERIFY2(startAndWaitFor(tool,
+                                 {u"-R"_s, u""_s, path(u"out.xml"_s), u"--port"_s, sim->device()},
+                                 u"R302"_s, &why),
+                 qPrintable(why));
         const pid_t pid = pid_t(tool.processId());
 
         QCOMPARE(::kill(pid, SIGSTOP), 0);

@@ -9,6 +9,7 @@
 // out one answer time at most).
 
 #include "FaultDocuments.h"
+#include "FaultOutcome.h"
 #include "FaultRig.h"
 #include "common/InstrumentCodes.h"
 #include "link/RepeatableCommands.h"
@@ -77,15 +78,6 @@ sim::Faults faultsFor(Fault fault, const QString& prefix, int commandNumber)
     }
     return f;
 }
-
-// How a case must end.
-enum class Expect {
-    Ok,            // as without the fault: exit 0, the same document
-    LetThrough,    // the bad answer passes as field text: exit 0, STATE_OK
-    IdentFailure,  // fetch: no answer to an identification or count command
-    RecordFailure, // fetch: the link failed while records were read
-    SendFailure,   // send: the dialogue stopped
-};
 
 } // namespace
 
@@ -477,36 +469,12 @@ void TestFaults::runFetchCase()
     const JobRun r = rig.run(fetchArguments(rig));
     const QByteArray doc = fileBytes(rig.jobFile(u"fetch.xml"_s));
 
-    switch (static_cast<Expect>(expect)) {
-    case Expect::Ok:
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.err, QString());
-        QCOMPARE(doc, m_fetchDocument);
+    checkFetchOutcome(static_cast<Expect>(expect), r.exitCode, r.err, doc, m_fetchDocument);
+    if (QTest::currentTestFailed())
+        return;
+    if (static_cast<Expect>(expect) == Expect::Ok ||
+        static_cast<Expect>(expect) == Expect::LetThrough)
         QCOMPARE(rig.jobFiles(), (QStringList{u"ZIVID.txt"_s, u"fetch.xml"_s, u"info.xml"_s}));
-        break;
-    case Expect::LetThrough:
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.err, QString());
-        QVERIFY(doc.contains("<TransmissionState>STATE_OK</TransmissionState>"));
-        QVERIFY(!doc.contains("<ErrorText>"));
-        QVERIFY(doc.endsWith(crlf(kTrailer)));
-        QCOMPARE(rig.jobFiles(), (QStringList{u"ZIVID.txt"_s, u"fetch.xml"_s, u"info.xml"_s}));
-        break;
-    case Expect::IdentFailure:
-        QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.endsWith(u"Fehler: 1. 2.  Kommunikationsfehler 2 mit dem Messgerät!\n"_s),
-                 qPrintable(r.err));
-        QCOMPARE(doc, fetchFailureDocument("Kommunikationsfehler mit dem Messgeraet!"));
-        break;
-    case Expect::RecordFailure:
-        QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.endsWith(u"Fehler: 2.  Kommunikationsfehler 2 mit dem Messgerät!\n"_s),
-                 qPrintable(r.err));
-        QCOMPARE(doc, fetchFailureDocument({}));
-        break;
-    case Expect::SendFailure:
-        QFAIL("not a fetch outcome");
-    }
     if (static_cast<Fault>(fault) == Fault::Silence || static_cast<Fault>(fault) == Fault::Truncate)
         QVERIFY2(r.err.startsWith(u"Hinweis: Keine Antwort vom Messgerät\n"_s), qPrintable(r.err));
     // No temp file or half-written document beside the fetch file.
@@ -561,29 +529,18 @@ void TestFaults::runSendCase()
     const QByteArray doc = fileBytes(rig.jobFile(u"result.xml"_s));
     const QStringList wire = rig.instrument().wireLog();
 
-    switch (static_cast<Expect>(expect)) {
-    case Expect::Ok:
-    case Expect::LetThrough:
-        // The answers to the send's commands are not examined: only a
-        // failed transaction stops it.
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.err, QString());
-        QCOMPARE(doc, sendResultDocument("STATE_OK", {}));
-        QCOMPARE(recordsSent(wire), recordsSent(m_sendWire));
-        break;
-    case Expect::SendFailure:
-        QCOMPARE(r.exitCode, 1);
-        QCOMPARE(doc, sendResultDocument("STATE_ERROR", "Kommunikationsfehler 3 mit Geraet!"));
+    checkSendOutcome(static_cast<Expect>(expect), r.exitCode, r.err, doc);
+    if (QTest::currentTestFailed())
+        return;
+    if (static_cast<Expect>(expect) == Expect::SendFailure) {
         // Nothing is sent after the command that failed but its retries: a
         // read is tried three times in all, anything else once.
         QCOMPARE(wire.size(), number + (link::isSafeToRepeat(wire.at(number - 1)) &&
                                                 static_cast<Fault>(fault) != Fault::HangUp
                                             ? 2
                                             : 0));
-        break;
-    case Expect::IdentFailure:
-    case Expect::RecordFailure:
-        QFAIL("not a send outcome");
+    } else {
+        QCOMPARE(recordsSent(wire), recordsSent(m_sendWire));
     }
     // The notice of the missing answer, then the error that ends the job.
     if (static_cast<Fault>(fault) == Fault::Silence || static_cast<Fault>(fault) == Fault::Truncate)

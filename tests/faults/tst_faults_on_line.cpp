@@ -7,6 +7,7 @@
 // the same way: exit status, messages, documents, no stray files.
 
 #include "FaultDocuments.h"
+#include "FaultOutcome.h"
 #include "SimProcess.h"
 #include "link/RepeatableCommands.h"
 #include "support/TestMain.h"
@@ -24,15 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 enum class Fault { None, Silence, Late, Split, Garble, Truncate, HangUp };
-
-// How a case must end (as in the in-process matrix).
-enum class Expect {
-    Ok,            // as without the fault: exit 0, the same document
-    LetThrough,    // the bad answer passes as field text: exit 0, STATE_OK
-    IdentFailure,  // fetch: no answer to an identification or count command
-    RecordFailure, // fetch: the link failed while records were read
-    SendFailure,   // send: the dialogue stopped
-};
 
 // The simulator's switches for `fault` on the commands starting with
 // `prefix`; a hang-up at the `commandNumber`-th command line.
@@ -220,38 +212,13 @@ void TestFaultsOnLine::fetchCase()
     QVERIFY(!c.crashed);
     const QByteArray doc = fileBytes(jobFile(u"fetch.xml"_s));
 
-    switch (static_cast<Expect>(expect)) {
-    case Expect::Ok:
-        QCOMPARE(c.exitCode, 0);
-        QCOMPARE(c.err, QString());
-        QCOMPARE(doc, m_fetchDocument);
+    checkFetchOutcome(static_cast<Expect>(expect), c.exitCode, c.err, doc, m_fetchDocument);
+    if (QTest::currentTestFailed())
+        return;
+    if (static_cast<Expect>(expect) == Expect::Ok ||
+        static_cast<Expect>(expect) == Expect::LetThrough) {
         QCOMPARE(r.wire, m_fetchWire);
-        break;
-    case Expect::LetThrough:
-        QCOMPARE(c.exitCode, 0);
-        QCOMPARE(c.err, QString());
-        QVERIFY(doc.contains("<TransmissionState>STATE_OK</TransmissionState>"));
-        QVERIFY(!doc.contains("<ErrorText>"));
-        QVERIFY(doc.endsWith(crlf(kTrailer)));
-        QCOMPARE(r.wire, m_fetchWire);
-        break;
-    case Expect::IdentFailure:
-        QCOMPARE(c.exitCode, 1);
-        QVERIFY2(c.err.endsWith(u"Fehler: 1. 2.  Kommunikationsfehler 2 mit dem Messgerät!\n"_s),
-                 qPrintable(c.err));
-        QCOMPARE(doc, fetchFailureDocument("Kommunikationsfehler mit dem Messgeraet!"));
-        break;
-    case Expect::RecordFailure:
-        QCOMPARE(c.exitCode, 1);
-        QVERIFY2(c.err.endsWith(u"Fehler: 2.  Kommunikationsfehler 2 mit dem Messgerät!\n"_s),
-                 qPrintable(c.err));
-        QCOMPARE(doc, fetchFailureDocument({}));
-        break;
-    case Expect::SendFailure:
-        QFAIL("not a fetch outcome");
-    }
-    if (static_cast<Expect>(expect) == Expect::IdentFailure ||
-        static_cast<Expect>(expect) == Expect::RecordFailure) {
+    } else {
         QVERIFY2(c.err.startsWith(u"Hinweis: Keine Antwort vom Messgerät\n"_s), qPrintable(c.err));
         // Nothing is sent after the command that failed but its retries.
         QCOMPARE(r.wire, wireUpToFailure(m_fetchWire, number, static_cast<Fault>(fault)));
@@ -290,25 +257,16 @@ void TestFaultsOnLine::sendCase()
     QVERIFY(!c.crashed);
     const QByteArray doc = fileBytes(jobFile(u"result.xml"_s));
 
-    switch (static_cast<Expect>(expect)) {
-    case Expect::Ok:
-    case Expect::LetThrough:
-        QCOMPARE(c.exitCode, 0);
-        QCOMPARE(c.err, QString());
-        QCOMPARE(doc, sendResultDocument("STATE_OK", {}));
-        QCOMPARE(r.wire, m_sendWire);
-        break;
-    case Expect::SendFailure:
-        QCOMPARE(c.exitCode, 1);
-        QCOMPARE(doc, sendResultDocument("STATE_ERROR", "Kommunikationsfehler 3 mit Geraet!"));
+    checkSendOutcome(static_cast<Expect>(expect), c.exitCode, c.err, doc);
+    if (QTest::currentTestFailed())
+        return;
+    if (static_cast<Expect>(expect) == Expect::SendFailure) {
         // The notice of the missing answer, then the error that ends the job.
         QCOMPARE(c.err, u"Hinweis: Keine Antwort vom Messgerät\n"
                         u"Fehler: Kommunikationsfehler 3 mit Geraet!\n"_s);
         QCOMPARE(r.wire, wireUpToFailure(m_sendWire, number, static_cast<Fault>(fault)));
-        break;
-    case Expect::IdentFailure:
-    case Expect::RecordFailure:
-        QFAIL("not a send outcome");
+    } else {
+        QCOMPARE(r.wire, m_sendWire);
     }
     for (const QString& name : jobFiles())
         QVERIFY2(name == u"info.xml"_s || name == u"kunden.xml"_s || name == u"result.xml"_s,
