@@ -88,11 +88,25 @@ struct InstrumentLink::Impl
     bool refuseWhenBusy(const QString& what);
     void openSerial();
     void configurePort(const QString& device, Protocol protocol);
+    // One command on the selected link; `recover`: retries and reconnection
+    // as set. The link may be gone when this returns.
+    void tda(const QString& s, bool recover);
     void tdaBle(const QString& s, bool recover);
     void tdaSerial(const QString& s, bool recover);
     bool reopenSerial();
     void sendBleControl(const QString& command);
 };
+
+void InstrumentLink::Impl::tda(const QString& s, bool recover)
+{
+    if (refuseWhenBusy(QStringLiteral("Tda ") + s))
+        return;
+    BusyScope scope(*this);
+    if (bleSelected)
+        tdaBle(s, recover);
+    else
+        tdaSerial(s, recover);
+}
 
 bool InstrumentLink::Impl::refuseWhenBusy(const QString& what)
 {
@@ -391,24 +405,12 @@ void InstrumentLink::Clearrs232()
 
 void InstrumentLink::Tda(const QString& s)
 {
-    if (d->refuseWhenBusy(QStringLiteral("Tda ") + s))
-        return;
-    Impl::BusyScope scope(*d);
-    if (d->bleSelected)
-        d->tdaBle(s, true);
-    else
-        d->tdaSerial(s, true);
+    d->tda(s, true);
 }
 
 void InstrumentLink::TdaOnce(const QString& s)
 {
-    if (d->refuseWhenBusy(QStringLiteral("Tda ") + s))
-        return;
-    Impl::BusyScope scope(*d);
-    if (d->bleSelected)
-        d->tdaBle(s, false);
-    else
-        d->tdaSerial(s, false);
+    d->tda(s, false);
 }
 
 void InstrumentLink::setRecovery(const RecoverySettings& settings)
