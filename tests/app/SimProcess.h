@@ -115,9 +115,7 @@ inline ConsoleRun runConsole(const QStringList& arguments, const QString& config
     QProcess process;
     startConsole(process, arguments, configHome, runtimeDir);
     ConsoleRun run;
-    if (!process.waitForFinished(180000)) {
-        process.kill();
-        process.waitForFinished();
+    if (!finishOrReportHang(process)) {
         run.crashed = true;
         return run;
     }

@@ -14,9 +14,13 @@
 // One prefix, one COM5, one scratch store (%TEMP%\vkm): the tests that use
 // it must not run side by side (ctest RESOURCE_LOCK wine).
 
+#include <QDebug>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace fluxport::app::testing {
 
@@ -71,6 +75,55 @@ inline QStringList wineArguments(const QStringList& arguments)
 inline QString withoutCarriageReturns(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// What the threads of the running Windows program `exeName` are doing: a
+// backtrace of each, as winedbg takes them (every process's, should none
+// carry that name).
+inline QString wineBacktraces(const QString& exeName)
+{
+    QProcess debugger;
+    debugger.start(wineProgram(), {QStringLiteral("winedbg"), QStringLiteral("--command"),
+                                   QStringLiteral("bt all")});
+    if (!debugger.waitForFinished(60000)) {
+        debugger.kill();
+        debugger.waitForFinished();
+        return QStringLiteral("(winedbg did not finish)");
+    }
+    const QString all = QString::fromLocal8Bit(debugger.readAllStandardOutput());
+    QStringList kept;
+    bool keep = false;
+    for (const QString& line : all.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("Backtracing for thread")))
+            keep = line.contains(exeName, Qt::CaseInsensitive);
+        if (keep)
+            kept << line;
+    }
+    return kept.isEmpty() ? all : kept.join(u'\n');
+}
+
+// Waits up to `timeoutMs` for a program of a test to end. One that does not
+// is killed, after what it wrote so far and, under Wine, its threads'
+// backtraces went to the test log: a hang says where it hung. False when
+// it had to be killed.
+inline bool finishOrReportHang(QProcess& process, int timeoutMs = 180000)
+{
+    if (process.waitForFinished(timeoutMs))
+        return true;
+    QString report = QStringLiteral("%1 %2 did not end within %3 s")
+                         .arg(process.program(), process.arguments().join(u' '))
+                         .arg(timeoutMs / 1000);
+    if (process.program() == wineProgram() && !process.arguments().isEmpty())
+        report += QStringLiteral("\nits threads:\n") +
+                  wineBacktraces(QFileInfo(process.arguments().constFirst()).fileName());
+    process.kill();
+    process.waitForFinished();
+    report += QStringLiteral("\nits output so far:\n") +
+              QString::fromLocal8Bit(process.readAllStandardOutput()) +
+              QStringLiteral("\nits error output so far:\n") +
+              QString::fromLocal8Bit(process.readAllStandardError());
+    qWarning().noquote() << report;
+    return false;
 }
 
 } // namespace fluxport::app::testing

@@ -40,12 +40,9 @@ WineRun wine(const QStringList& arguments, const QProcessEnvironment& extra = {}
     process.setProcessEnvironment(env);
     process.start(wineProgram(), arguments);
     WineRun run;
-    run.finished = process.waitForFinished(timeoutMs);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
+    run.finished = finishOrReportHang(process, timeoutMs);
+    if (!run.finished)
         return run;
-    }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = withoutCarriageReturns(QString::fromUtf8(process.readAllStandardOutput()));
     run.err = withoutCarriageReturns(QString::fromUtf8(process.readAllStandardError()));

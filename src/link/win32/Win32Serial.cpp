@@ -1,7 +1,7 @@
 #include "link/win32/Win32Serial.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
-#include <QWinEventNotifier>
 
 #include <cstring>
 #include <windows.h>
@@ -38,8 +38,8 @@ PortOpenError openErrorOf(DWORD code)
     }
 }
 
-// An event for one kind of overlapped operation: manual reset, so a result
-// stays readable until the next operation starts.
+// The write's overlapped operation: a manual-reset event, so a result stays
+// readable until the next write starts.
 struct OverlappedOp
 {
     OVERLAPPED ov{};
@@ -63,29 +63,63 @@ struct OverlappedOp
     }
 };
 
+// How long closing waits for a cancelled read to end.
+constexpr DWORD kCancelWaitMs = 2000;
+
 } // namespace
 
 struct Win32Serial::Impl
 {
+    // The read in flight. ReadFileEx queues its completion routine to the
+    // thread that started the read, which runs it in its next alertable
+    // wait (the event loop waits for messages alertably); the routine only
+    // records the outcome and posts the device a call. No other thread
+    // ever touches the device. The OVERLAPPED's event member, which
+    // ReadFileEx leaves alone, points back at the record.
+    struct PendingRead
+    {
+        OVERLAPPED ov{};
+        char chunk[4096];
+        // Null once a close gave the read up: the record then frees itself
+        // when the read ends at last.
+        Impl* owner = nullptr;
+        bool inFlight = false;
+        bool ended = false;
+        DWORD error = ERROR_SUCCESS;
+        DWORD got = 0;
+    };
+
     Win32Serial& q;
     QString portName;
     HANDLE handle = INVALID_HANDLE_VALUE;
     DeviceControlBlock block;
-    OverlappedOp readOp;
+    std::unique_ptr<PendingRead> read;
     OverlappedOp writeOp;
-    // The pending read fills `chunk`; what it brought waits in `received`.
-    char chunk[4096];
+    // What the reads brought, waiting for readers.
     QByteArray received;
-    bool readPending = false;
     bool lost = false;
     PortOpenError openError = PortOpenError::none;
-    QWinEventNotifier* arrival = nullptr;
 
     explicit Impl(Win32Serial& device)
         : q(device)
-    {}
+    {
+        newReadRecord();
+    }
+
+    ~Impl()
+    {
+        // Closed before: no read is in flight, or it was given up.
+        if (read && read->inFlight)
+            read.release()->owner = nullptr;
+    }
 
     bool isOpen() const { return handle != INVALID_HANDLE_VALUE; }
+
+    void newReadRecord()
+    {
+        read = std::make_unique<PendingRead>();
+        read->owner = this;
+    }
 
     // Clears a pending line error; false (the line is lost) when the device
     // went away.
@@ -101,70 +135,74 @@ struct Win32Serial::Impl
         return false;
     }
 
-    // Keeps one read pending. Reads that complete at once (bytes were
-    // there) are taken and the next one is started. True when bytes came.
-    bool startRead()
+    // Keeps one read in flight.
+    void startRead()
     {
-        bool came = false;
-        while (isOpen() && !readPending && !lost) {
-            DWORD got = 0;
-            if (ReadFile(handle, chunk, sizeof chunk, &got, readOp.start())) {
-                if (!take(got))
-                    return came;
-                came = true;
-                continue;
-            }
-            if (GetLastError() == ERROR_IO_PENDING) {
-                readPending = true;
-                break;
-            }
-            loseLine(systemError("ReadFile"));
+        if (!isOpen() || lost || read->inFlight)
+            return;
+        read->ov = OVERLAPPED{};
+        read->ov.hEvent = read.get();
+        read->ended = false;
+        if (!ReadFileEx(handle, read->chunk, sizeof read->chunk, &read->ov, &Impl::readEnded)) {
+            loseLine(systemError("ReadFileEx"));
+            return;
         }
-        return came;
+        read->inFlight = true;
     }
 
-    // Takes what a read brought. With the interval time-out alone a read
-    // never ends without a byte: one that does means the device has nothing
-    // more to give.
-    bool take(DWORD got)
+    static void CALLBACK readEnded(DWORD error, DWORD got, OVERLAPPED* ov)
     {
-        if (got == 0) {
-            loseLine(QStringLiteral("ReadFile: the line ended"));
-            return false;
+        auto* record = static_cast<PendingRead*>(ov->hEvent);
+        record->inFlight = false;
+        if (!record->owner) {
+            delete record;
+            return;
         }
-        received.append(chunk, static_cast<qsizetype>(got));
-        return true;
+        record->ended = true;
+        record->error = error;
+        record->got = got;
+        Impl* impl = record->owner;
+        QMetaObject::invokeMethod(
+            &impl->q, [impl] { impl->onReadEnded(); }, Qt::QueuedConnection);
     }
 
-    void onArrival()
+    void onReadEnded()
     {
-        if (!readPending)
+        if (!read->ended)
             return;
-        DWORD got = 0;
-        if (!GetOverlappedResult(handle, &readOp.ov, &got, FALSE)) {
-            const DWORD code = GetLastError();
-            if (code == ERROR_IO_INCOMPLETE)
-                return;
-            readPending = false;
-            loseLine(systemError("ReadFile", code));
+        read->ended = false;
+        if (read->error != ERROR_SUCCESS) {
+            loseLine(systemError("ReadFileEx", read->error));
             return;
         }
-        readPending = false;
-        if (!take(got))
+        // With the interval time-out alone a read never ends without a
+        // byte: one that does means the device has nothing more to give.
+        if (read->got == 0) {
+            loseLine(QStringLiteral("ReadFileEx: the line ended"));
             return;
+        }
+        received.append(read->chunk, static_cast<qsizetype>(read->got));
         startRead();
         emit q.readyRead();
     }
 
-    // Ends the pending read; the handle stays open.
+    // Ends the read in flight and lets its routine run; the handle stays
+    // open. A read that does not end within kCancelWaitMs is given up: its
+    // record is left to it.
     void cancelRead()
     {
-        if (!isOpen() || !readPending)
-            return;
-        CancelIoEx(handle, &readOp.ov);
-        DWORD unused = 0;
-        GetOverlappedResult(handle, &readOp.ov, &unused, TRUE);
-        readPending = false;
+        if (read->inFlight) {
+            CancelIoEx(handle, &read->ov);
+            const QDeadlineTimer deadline(kCancelWaitMs);
+            while (read->inFlight && !deadline.hasExpired())
+                SleepEx(static_cast<DWORD>(deadline.remainingTime()), TRUE);
+            if (read->inFlight) {
+                read.release()->owner = nullptr;
+                newReadRecord();
+            }
+        }
+        // What it brought, or its cancellation, is not for the next session.
+        read->ended = false;
     }
 
     void loseLine(const QString& reason)
@@ -172,10 +210,6 @@ struct Win32Serial::Impl
         if (lost)
             return;
         lost = true;
-        // A failed read leaves its event signalled: stop watching it, or the
-        // notifier would fire without end until the device is closed.
-        if (arrival)
-            arrival->setEnabled(false);
         q.setErrorString(reason);
         // Last: a handler may close the device.
         emit q.lineLost(reason);
@@ -281,15 +315,11 @@ bool Win32Serial::open(OpenMode mode)
     d->handle = handle;
     d->openError = PortOpenError::none;
     d->lost = false;
-    d->readPending = false;
     d->received.clear();
-    d->arrival = new QWinEventNotifier(d->readOp.ov.hEvent, this);
-    connect(d->arrival, &QWinEventNotifier::activated, this, [this] { d->onArrival(); });
     QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    // Bytes already waiting in the driver complete the first read at once,
-    // without the event ever being waited for: announce them from the loop.
-    if (d->startRead())
-        QMetaObject::invokeMethod(this, &Win32Serial::readyRead, Qt::QueuedConnection);
+    // Bytes already waiting in the driver end the first read at once; its
+    // routine runs as soon as the event loop waits.
+    d->startRead();
     return true;
 }
 
@@ -299,10 +329,6 @@ void Win32Serial::close()
         return;
     QIODevice::close();
     d->cancelRead();
-    // Possibly closed from inside the notifier's own signal: let it go later.
-    d->arrival->setEnabled(false);
-    d->arrival->deleteLater();
-    d->arrival = nullptr;
     CloseHandle(d->handle);
     d->handle = INVALID_HANDLE_VALUE;
     d->received.clear();

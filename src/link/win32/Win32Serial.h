@@ -2,23 +2,26 @@
 // One Windows serial device ("COM7") through the Windows serial API, as a
 // QIODevice: CreateFileW on "\\.\COM7" (exclusive, existing device only),
 // SetupComm for the queue sizes, a device control block applied with
-// SetCommState, ClearCommError for the queue fill levels, ReadFile and
+// SetCommState, ClearCommError for the queue fill levels, ReadFileEx and
 // WriteFile for the bytes.
 //
-// Reads never wait: the device keeps one overlapped read pending in the
-// background, which completes when bytes have arrived and the line has been
-// quiet for a millisecond (an interval time-out); the bytes then wait in the
-// device for readers and the device emits readyRead, which is what wakes the
-// event loop. Between arrivals nothing runs. (A wait for received
-// characters, WaitCommEvent, would serve as well on Windows, but Wine cannot
-// wait for events on a terminal, and the tests run the programs under Wine.)
+// Reads never wait: the device keeps one read in flight (ReadFileEx), which
+// ends when bytes have arrived and the line has been quiet for a
+// millisecond (an interval time-out). Its completion routine runs on the
+// device's own thread in the event loop's alertable wait and posts the
+// device a call; the bytes then wait in the device for readers and the
+// device emits readyRead. Between arrivals nothing runs, and no other
+// thread ever touches the device. (A wait for received characters,
+// WaitCommEvent, would serve as well on Windows, but Wine cannot wait for
+// events on a terminal, and the tests run the programs under Wine.)
 // Writes return when the driver has taken every byte.
 //
 // When the device goes away (adapter pulled, the far end of a mapped
 // terminal hung up) a failing read or fill-level query emits lineLost
 // once, with the system's error text.
 //
-// Everything runs on the thread that opened the device.
+// Everything runs on the thread that opened the device; it must run an
+// event loop (or process events) for reads to end.
 
 #include "link/SerialPortDevice.h"
 #include "link/win32/DeviceControlBlock.h"
