@@ -20,7 +20,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QtGlobal>
 
 namespace fluxport::app::testing {
 

@@ -106,13 +106,6 @@ struct Win32Serial::Impl
         newReadRecord();
     }
 
-    ~Impl()
-    {
-        // Closed before: no read is in flight, or it was given up.
-        if (read && read->inFlight)
-            read.release()->owner = nullptr;
-    }
-
     bool isOpen() const { return handle != INVALID_HANDLE_VALUE; }
 
     void newReadRecord()
