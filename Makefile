@@ -1,7 +1,7 @@
 # The README's commands. Everything goes through CMake presets; this file
 # only strings the steps together.
 .PHONY: all setup configure build test demo asan-test bench fuzz format format-check tidy clean \
-	fault-campaign windows windows-msi windows-test windows-package
+	fault-campaign windows windows-msi windows-test windows-test-console windows-package
 
 JOBS ?= $(shell nproc)
 
@@ -86,6 +86,14 @@ windows-test: build
 	@scripts/windows-build
 	@scripts/windows-package
 	@scripts/windows-msi
+	@scripts/windows-test
+
+# The same with Qt Core alone and the console tool (what CI runs: the
+# window's Qt does not fit its time, see .ci/run): the window's, the zip's
+# and the installer's tests are reported as skipped.
+windows-test-console: build
+	@scripts/setup --windows
+	@scripts/windows-build --console
 	@scripts/windows-test
 
 windows-package:

@@ -170,6 +170,10 @@ private slots:
     {
         QVERIFY2(underWine(),
                  "FLUXPORT_WINDOWS_BIN_DIR names no Windows build (make windows-test)");
+        // The console set (make windows-test-console) has no window, so no
+        // installer and no zip of what ships.
+        if (!QFile::exists(windowsBinDir() + u"/fluxportxml.exe"_s))
+            QSKIP("the window is not built (make windows-test builds it)");
         QVERIFY2(QFile::exists(installer()), qPrintable(installer()));
         QVERIFY2(QFile::exists(olderInstaller()), qPrintable(olderInstaller()));
     }
