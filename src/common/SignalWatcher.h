@@ -14,7 +14,8 @@
 //
 // With setSecondSignalEnds(true) a request arriving after one has already
 // arrived ends the process at once, the way it would have without the
-// watcher: the user who presses Ctrl+C twice means it.
+// watcher (on Windows with STATUS_CONTROL_C_EXIT, never with a code that
+// could pass for success): the user who presses Ctrl+C twice means it.
 //
 // On Windows the system ends the process soon after the handler of a
 // closed console, a log-off or a shut-down returns; that handler therefore
@@ -65,12 +66,18 @@ private:
 };
 
 #ifdef Q_OS_WIN
-// The Windows console control handler's work for one event, without the
-// system: true when the event is taken (the watcher is told), false when
-// the system's own handling should end the process (a second event with
-// setSecondSignalEnds, or no watcher installed). Waits as said above for a
-// closed console, log-off and shut-down.
-bool handleConsoleControlEvent(unsigned long eventType);
+// What the Windows console control handler makes of one event.
+enum class ConsoleControlAnswer {
+    taken,     // the watcher is told; the program goes on
+    endAtOnce, // a second event with setSecondSignalEnds: the handler ends
+               // the process at once with STATUS_CONTROL_C_EXIT (0xC000013A)
+    unwatched, // no watcher: the system's handling ends the process
+};
+
+// The handler's work for one event, without the system and without ending
+// the process (the handler does that for endAtOnce). Waits as said above
+// for a closed console, log-off and shut-down.
+ConsoleControlAnswer handleConsoleControlEvent(unsigned long eventType);
 #endif
 
 } // namespace fluxport::common

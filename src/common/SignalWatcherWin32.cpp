@@ -41,19 +41,30 @@ bool endsTheProcess(DWORD eventType)
 
 BOOL WINAPI onConsoleControl(DWORD eventType)
 {
-    return handleConsoleControlEvent(eventType) ? TRUE : FALSE;
+    switch (handleConsoleControlEvent(eventType)) {
+    case ConsoleControlAnswer::taken:
+        return TRUE;
+    case ConsoleControlAnswer::endAtOnce:
+        // As the system ends a program on Ctrl+C, without running anything
+        // of it: the job is left where it is.
+        TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+        return TRUE;
+    case ConsoleControlAnswer::unwatched:
+        break;
+    }
+    return FALSE;
 }
 
 } // namespace
 
-bool handleConsoleControlEvent(unsigned long eventType)
+ConsoleControlAnswer handleConsoleControlEvent(unsigned long eventType)
 {
     {
         const std::lock_guard<std::mutex> guard(g_lock);
         if (!g_watcher)
-            return false;
+            return ConsoleControlAnswer::unwatched;
         if (g_received.exchange(true) && g_secondEnds)
-            return false;
+            return ConsoleControlAnswer::endAtOnce;
         SignalWatcher* watcher = g_watcher;
         const int number = static_cast<int>(eventType);
         QMetaObject::invokeMethod(
@@ -62,7 +73,7 @@ bool handleConsoleControlEvent(unsigned long eventType)
     }
     if (endsTheProcess(eventType))
         WaitForSingleObject(watcherGone(), kEndingWaitMs);
-    return true;
+    return ConsoleControlAnswer::taken;
 }
 
 struct SignalWatcher::Saved

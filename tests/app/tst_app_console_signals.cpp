@@ -201,9 +201,9 @@ private slots:
         const pid_t pid = pid_t(tool.processId());
 
         if (underWine()) {
-            // Two Ctrl+C: the second, once the first has been taken, is left
-            // to the system, which ends the program with STATUS_CONTROL_C_EXIT
-            // (0xC000013A; Wine reports its low byte as the exit status).
+            // Two Ctrl+C: the second, once the first has been taken, ends the
+            // program at once with STATUS_CONTROL_C_EXIT (0xC000013A; Wine
+            // reports its low byte as the exit status).
             QCOMPARE(::kill(pid, SIGINT), 0);
             QVERIFY(signalTaken(pid, SIGINT));
             QCOMPARE(::kill(pid, SIGINT), 0);

@@ -154,7 +154,8 @@ private slots:
     }
 
     // Each console control event reaches the watcher as a termination
-    // request; a second one is left to the system (which ends the program).
+    // request; a second one ends the program at once (the handler does,
+    // which the probe's direct call leaves out).
     // After a closed console, a log-off or a shut-down the system ends the
     // program once the handler returns, so the handler waits until the job
     // has stopped (the watcher is gone) first.
@@ -176,10 +177,10 @@ private slots:
         QVERIFY(run.finished);
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         const QHash<QString, QString> got = fields(run.out);
-        QCOMPARE(got.value(u"without-watcher"_s), u"0"_s);
+        QCOMPARE(got.value(u"without-watcher"_s), u"unwatched"_s);
         QCOMPARE(got.value(u"requested"_s), QString::number(type));
-        QCOMPARE(got.value(u"second"_s), u"0"_s);
-        QCOMPARE(got.value(u"first"_s), u"1"_s);
+        QCOMPARE(got.value(u"second"_s), u"end-at-once"_s);
+        QCOMPARE(got.value(u"first"_s), u"taken"_s);
         if (waitsForTheJob)
             QCOMPARE(got.value(u"first-waited-for-watcher"_s), u"1"_s);
     }

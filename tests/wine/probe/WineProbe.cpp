@@ -18,8 +18,9 @@
 //       program), hands the console control handler the event TYPE (0 Ctrl+C,
 //       1 Ctrl+Break, 2 console closed, 5 log-off, 6 shut-down) on a thread
 //       as the system would, then a second event (Ctrl+C) once the first has
-//       reached the watcher; prints what each call answered and whether the
-//       first one waited for the watcher to go
+//       reached the watcher; prints what each call answered (the handler's
+//       answer, without ending the probe) and whether the first one waited
+//       for the watcher to go
 
 #include "common/SignalWatcher.h"
 #include "link/LineSettings.h"
@@ -42,6 +43,19 @@
 using namespace fluxport;
 
 namespace {
+
+QString answerName(common::ConsoleControlAnswer answer)
+{
+    switch (answer) {
+    case common::ConsoleControlAnswer::taken:
+        return QStringLiteral("taken");
+    case common::ConsoleControlAnswer::endAtOnce:
+        return QStringLiteral("end-at-once");
+    case common::ConsoleControlAnswer::unwatched:
+        break;
+    }
+    return QStringLiteral("unwatched");
+}
 
 void say(const QString& line)
 {
@@ -167,7 +181,7 @@ int consoleEvent(const QStringList& arguments)
     if (arguments.size() != 1)
         return 2;
     const unsigned long type = arguments.at(0).toULong();
-    say(QStringLiteral("without-watcher=%1").arg(common::handleConsoleControlEvent(type)));
+    say(QStringLiteral("without-watcher=") + answerName(common::handleConsoleControlEvent(type)));
 
     auto watcher = std::make_unique<common::SignalWatcher>(QList<int>{});
     watcher->setSecondSignalEnds(true);
@@ -177,7 +191,7 @@ int consoleEvent(const QStringList& arguments)
         return 3;
     }
     std::atomic<bool> firstReturned{false};
-    std::atomic<bool> firstAnswer{false};
+    common::ConsoleControlAnswer firstAnswer = common::ConsoleControlAnswer::unwatched;
     QEventLoop loop;
     int requested = -1;
     QObject::connect(watcher.get(), &common::SignalWatcher::terminationRequested, &loop,
@@ -195,12 +209,12 @@ int consoleEvent(const QStringList& arguments)
     // Still inside the first call? Only the events after which the system
     // ends the process wait there.
     const bool firstWaiting = !firstReturned;
-    bool second = true;
+    auto second = common::ConsoleControlAnswer::unwatched;
     std::thread([&] { second = common::handleConsoleControlEvent(CTRL_C_EVENT); }).join();
-    say(QStringLiteral("second=%1").arg(second));
+    say(QStringLiteral("second=") + answerName(second));
     watcher.reset();
     first.join();
-    say(QStringLiteral("first=%1").arg(firstAnswer.load()));
+    say(QStringLiteral("first=") + answerName(firstAnswer));
     say(QStringLiteral("first-waited-for-watcher=%1").arg(firstWaiting));
     return 0;
 }
