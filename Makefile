@@ -1,7 +1,7 @@
 # The README's commands. Everything goes through CMake presets; this file
 # only strings the steps together.
 .PHONY: all setup configure build test demo asan-test bench fuzz format format-check tidy clean \
-	fault-campaign windows windows-test windows-package
+	fault-campaign windows windows-msi windows-test windows-test-console windows-package
 
 JOBS ?= $(shell nproc)
 
@@ -63,17 +63,35 @@ fuzz:
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/fuzz $(FUZZ_SECONDS)
 
-# The Windows programs, cross-compiled into build-windows/bin (the Qt and
-# SQLite they link are built once into a cache outside the tree; see
-# scripts/windows-deps), and the zip of both in build-windows/.
+# The Windows programs, cross-compiled into build-windows/bin with Qt's and
+# mingw's DLLs beside them (the Qt and SQLite they link are built once into
+# a cache outside the tree; see scripts/windows-deps), the zip of that folder
+# and the installer in build-windows/.
 windows:
 	@scripts/setup --windows
-	@scripts/windows-build --window
+	@scripts/windows-build
 	@scripts/windows-package
+	@scripts/windows-msi
 
-# The Windows console tool (and the window, when its Qt is built) under Wine
-# against the Linux build's simulated analyser.
+# The installer alone: build-windows/FluxportXML-<version>-x64.msi.
+windows-msi:
+	@scripts/setup --windows
+	@scripts/windows-build
+	@scripts/windows-msi
+
+# Both programs, the zip and the installer under Wine against the Linux
+# build's simulated analyser (scripts/windows-test).
 windows-test: build
+	@scripts/setup --windows
+	@scripts/windows-build
+	@scripts/windows-package
+	@scripts/windows-msi
+	@scripts/windows-test
+
+# The same with Qt Core alone and the console tool (what CI runs: the
+# window's Qt does not fit its time, see .ci/run): the window's, the zip's
+# and the installer's tests are reported as skipped.
+windows-test-console: build
 	@scripts/setup --windows
 	@scripts/windows-build --console
 	@scripts/windows-test

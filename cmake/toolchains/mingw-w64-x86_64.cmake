@@ -21,6 +21,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The C and C++ runtimes go into the programs, so the two .exe files run
-# on a PC without any mingw DLL next to them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The C and C++ runtimes are DLLs (libgcc_s_seh-1, libstdc++-6,
+# libwinpthread-1), shared by Qt's DLLs and the programs: one C++ runtime
+# in the process. They ship beside the programs (packaging/windows/files.txt).

@@ -110,30 +110,4 @@ void SignalWatcher::readSignal()
 
 } // namespace fluxport::common
 
-#else // no POSIX signals
-
-namespace fluxport::common {
-
-struct SignalWatcher::Saved
-{
-};
-
-SignalWatcher::SignalWatcher(QList<int> signalNumbers, QObject* parent)
-    : QObject(parent)
-    , m_signals(std::move(signalNumbers))
-{}
-
-SignalWatcher::~SignalWatcher() = default;
-
-// No POSIX signals: nothing to watch, the system's handling stays.
-bool SignalWatcher::install(QString* error)
-{
-    Q_UNUSED(error);
-    return true;
-}
-
-void SignalWatcher::readSignal() {}
-
-} // namespace fluxport::common
-
 #endif

@@ -1,17 +1,26 @@
 #pragma once
-// Termination signals (SIGINT, SIGTERM, SIGHUP, ...) as a Qt signal. The
-// handler only writes one byte into a socket pair; a QSocketNotifier on the
-// other end emits terminationRequested() from the event loop, so whatever
-// the program does about it runs as ordinary code, also inside the nested
-// event loops a job waits in. One watcher per process; the destructor puts
-// the handling back as it was before install().
+// Termination requests as a Qt signal: POSIX signals (SIGINT, SIGTERM,
+// SIGHUP, ...) where they exist, the console's control events on Windows
+// (Ctrl+C, Ctrl+Break, the console window closed, log-off, shut-down).
 //
-// With setSecondSignalEnds(true) a watched signal arriving after one has
-// already arrived ends the process at once, the way that signal would have
-// without the watcher: the user who presses Ctrl+C twice means it.
+// POSIX: the handler only writes one byte into a socket pair; a
+// QSocketNotifier on the other end emits terminationRequested() from the
+// event loop. Windows: the system calls the console control handler on a
+// thread of its own; the handler posts terminationRequested() to the
+// watcher's thread. Either way whatever the program does about it runs as
+// ordinary code, also inside the nested event loops a job waits in. One
+// watcher per process; the destructor puts the handling back as it was
+// before install().
 //
-// Only where POSIX signals exist; elsewhere install() does nothing and the
-// system's handling stays (Ctrl+C ends a console program as before).
+// With setSecondSignalEnds(true) a request arriving after one has already
+// arrived ends the process at once, the way it would have without the
+// watcher (on Windows with STATUS_CONTROL_C_EXIT, never with a code that
+// could pass for success): the user who presses Ctrl+C twice means it.
+//
+// On Windows the system ends the process soon after the handler of a
+// closed console, a log-off or a shut-down returns; that handler therefore
+// waits (a few seconds at most) until the watcher is destroyed, so a job
+// can stop as after Ctrl+C and close its port first.
 
 #include <QList>
 #include <QObject>
@@ -26,7 +35,8 @@ class SignalWatcher : public QObject
 {
     Q_OBJECT
 public:
-    // `signalNumbers`: the signals to watch.
+    // `signalNumbers`: the signals to watch (POSIX; on Windows every
+    // console control event is watched).
     explicit SignalWatcher(QList<int> signalNumbers, QObject* parent = nullptr);
     ~SignalWatcher() override;
     SignalWatcher(const SignalWatcher&) = delete;
@@ -40,6 +50,7 @@ public:
     bool install(QString* error);
 
 signals:
+    // The signal's number; on Windows the control event's (CTRL_C_EVENT ...).
     void terminationRequested(int signalNumber);
 
 private:
@@ -53,5 +64,20 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_installed = false;
 };
+
+#ifdef Q_OS_WIN
+// What the Windows console control handler makes of one event.
+enum class ConsoleControlAnswer {
+    taken,     // the watcher is told; the program goes on
+    endAtOnce, // a second event with setSecondSignalEnds: the handler ends
+               // the process at once with STATUS_CONTROL_C_EXIT (0xC000013A)
+    unwatched, // no watcher: the system's handling ends the process
+};
+
+// The handler's work for one event, without the system and without ending
+// the process (the handler does that for endAtOnce). Waits as said above
+// for a closed console, log-off and shut-down.
+ConsoleControlAnswer handleConsoleControlEvent(unsigned long eventType);
+#endif
 
 } // namespace fluxport::common

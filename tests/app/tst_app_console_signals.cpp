@@ -4,6 +4,11 @@
 // waits for one. The job ends as when the window is closed: a failure (or
 // result) document instead of an empty file, exit status 1. A second signal
 // ends the tool at once.
+//
+// Under Wine (wine_app_console_signals) the Windows tool gets the same
+// through its console control handler: Wine turns a SIGINT into Ctrl+C for
+// the program (the other signals end a Windows program as the system
+// would, so only SIGINT is sent there).
 
 #include "SimProcess.h"
 #include "ZivDocumentProbe.h"
@@ -11,9 +16,11 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 #include <csignal>
 #include <memory>
+#include <sys/types.h>
 
 using namespace fluxport::app::testing;
 using namespace Qt::StringLiterals;
@@ -26,6 +33,27 @@ QStringList fileLines(const QString& name)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// True once `signalNumber` is no longer pending for process `pid` (its
+// handler has taken it), within 20 s.
+bool signalTaken(pid_t pid, int signalNumber)
+{
+    const quint64 bit = quint64{1} << (signalNumber - 1);
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        QFile status(u"/proc/%1/status"_s.arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        quint64 pending = 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigPnd:") || line.startsWith("ShdPnd:"))
+                pending |= line.mid(7).trimmed().toULongLong(nullptr, 16);
+        if (!(pending & bit))
+            return true;
+        QThread::msleep(1);
+    }
+    return false;
 }
 
 int countStartingWith(const QStringList& lines, const QString& prefix)
@@ -112,11 +140,14 @@ private slots:
         QTest::newRow("fetch, SIGTERM") << int(SIGTERM) << false;
         QTest::newRow("fetch, SIGHUP") << int(SIGHUP) << false;
         QTest::newRow("send, SIGTERM") << int(SIGTERM) << true;
+        QTest::newRow("send, SIGINT") << int(SIGINT) << true;
     }
     void signalStopsTheJob()
     {
         QFETCH(int, signalNumber);
         QFETCH(bool, send);
+        if (underWine() && signalNumber != SIGINT)
+            QSKIP("Wine turns SIGINT alone into a console control event");
         const QString slow = send ? u"W303"_s : u"R302"_s;
         std::unique_ptr<SimProcess> sim = startPacedSim(slow);
         QVERIFY(!sim->device().isEmpty());
@@ -138,7 +169,7 @@ private slots:
 
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tool.exitCode(), 1);
-        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        const QString err = withoutCarriageReturns(QString::fromUtf8(tool.readAllStandardError()));
         QVERIFY2(err.contains(u"Fehler: Abbruch durch Benutzer!\n"_s), qPrintable(err));
         const ZivDocumentProbe res = ZivDocumentProbe::read(output);
         QVERIFY2(res.ok, qPrintable(res.error));
@@ -155,7 +186,8 @@ private slots:
 
     // Two signals: the second ends the tool by that signal, without waiting
     // for the job. Both are made pending while the tool is stopped, so the
-    // second one finds the first one already taken.
+    // second one finds the first one already taken (under Wine, where both
+    // are SIGINT, the second is sent once the first has been taken).
     void secondSignalEndsAtOnce()
     {
         std::unique_ptr<SimProcess> sim = startPacedSim(u"R302"_s);
@@ -168,14 +200,25 @@ private slots:
                  qPrintable(why));
         const pid_t pid = pid_t(tool.processId());
 
-        QCOMPARE(::kill(pid, SIGSTOP), 0);
-        QCOMPARE(::kill(pid, SIGTERM), 0);
-        QCOMPARE(::kill(pid, SIGINT), 0);
-        QCOMPARE(::kill(pid, SIGCONT), 0);
-        QVERIFY(tool.waitForFinished(60000));
-
-        QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
-        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        if (underWine()) {
+            // Two Ctrl+C: the second, once the first has been taken, ends the
+            // program at once with STATUS_CONTROL_C_EXIT (0xC000013A; Wine
+            // reports its low byte as the exit status).
+            QCOMPARE(::kill(pid, SIGINT), 0);
+            QVERIFY(signalTaken(pid, SIGINT));
+            QCOMPARE(::kill(pid, SIGINT), 0);
+            QVERIFY(tool.waitForFinished(60000));
+            QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(tool.exitCode(), 0x3A);
+        } else {
+            QCOMPARE(::kill(pid, SIGSTOP), 0);
+            QCOMPARE(::kill(pid, SIGTERM), 0);
+            QCOMPARE(::kill(pid, SIGINT), 0);
+            QCOMPARE(::kill(pid, SIGCONT), 0);
+            QVERIFY(tool.waitForFinished(60000));
+            QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+        }
+        const QString err = withoutCarriageReturns(QString::fromUtf8(tool.readAllStandardError()));
         QVERIFY2(!err.contains(u"Abbruch durch Benutzer!"_s), qPrintable(err));
     }
 };

@@ -4,12 +4,11 @@
 // unattended fetch. Documents are compared byte for byte with the golden
 // files of tests/data/golden.
 
-#include "GoldenRig.h"
+#include "WineTools.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -20,62 +19,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct WineRun
-{
-    bool finished = false;
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs a program of the Wine prefix (reg) or of the Windows build.
-WineRun wine(const QStringList& arguments, const QProcessEnvironment& extra = {},
-             int timeoutMs = 180000)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(extra);
-    env.remove(u"FLUXPORT_PORT"_s);
-    env.remove(u"FLUXPORT_PROTOCOL"_s);
-    process.setProcessEnvironment(env);
-    process.start(wineProgram(), arguments);
-    WineRun run;
-    run.finished = finishOrReportHang(process, timeoutMs);
-    if (!run.finished)
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = withoutCarriageReturns(QString::fromUtf8(process.readAllStandardOutput()));
-    run.err = withoutCarriageReturns(QString::fromUtf8(process.readAllStandardError()));
-    return run;
-}
-
 const QString kSettingsKey = uR"(HKCU\Software\VKM\FLUXPORTXML)"_s;
 const QString kUsbEnum = uR"(HKLM\System\CurrentControlSet\Enum\USB)"_s;
-
-// The registry value as `reg query` prints it; empty when missing.
-QString registryText(const QString& key, const QString& name)
-{
-    const WineRun run = wine({u"reg"_s, u"query"_s, key, u"/v"_s, name});
-    if (run.exitCode != 0)
-        return {};
-    for (const QString& line : run.out.split(u'\n')) {
-        const QStringList fields = line.trimmed().split(u"    "_s);
-        if (fields.size() == 3 && fields.at(0) == name && fields.at(1) == u"REG_SZ"_s)
-            return fields.at(2);
-    }
-    return {};
-}
-
-bool setRegistryText(const QString& key, const QString& name, const QString& value)
-{
-    return wine({u"reg"_s, u"add"_s, key, u"/v"_s, name, u"/d"_s, value, u"/f"_s}).exitCode == 0;
-}
-
-bool deleteRegistryKey(const QString& key)
-{
-    wine({u"reg"_s, u"delete"_s, key, u"/f"_s});
-    return true;
-}
 
 } // namespace
 
@@ -190,30 +135,8 @@ private slots:
     {
         if (!QFile::exists(exe(u"fluxportxml.exe"_s)))
             QSKIP("the window is not built (make windows builds it)");
-        QVERIFY(writeAll(path(u"info.xml"_s), transmissionInfo(u"GOLDEN-NX41-0001"_s)));
-        SimProcess sim(
-            simArguments({u"--profile"_s, goldenPath(u"small-nx41.json"_s)}, path(u"wire.log"_s)));
-        QString why;
-        QVERIFY2(sim.start(&why), qPrintable(why));
-        // The Windows platform plugin (the one the program carries) on the
-        // prefix's display-less graphics driver, not the tests' offscreen one.
-        QProcessEnvironment env;
-        env.insert(u"QT_QPA_PLATFORM"_s, u"windows"_s);
-        const WineRun run =
-            wine({exe(u"fluxportxml.exe"_s), u"-R"_s, wineFileName(path(u"info.xml"_s)),
-                  wineFileName(path(u"out/fetch.xml"_s)), u"--port"_s, wineComPort(),
-                  u"--protocol"_s, u"nx41"_s},
-                 env);
-        sim.stop();
-        QVERIFY(run.finished);
-        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        const QString documentDiff = firstDifference(contents(goldenPath(u"small-nx41.xml"_s)),
-                                                     contents(path(u"out/fetch.xml"_s)));
-        QVERIFY2(documentDiff.isEmpty(), qPrintable(documentDiff));
-        const QString wireDiff = firstDifference(contents(goldenPath(u"small-nx41.wire"_s)),
-                                                 contents(path(u"wire.log"_s)));
-        QVERIFY2(wireDiff.isEmpty(), qPrintable(wireDiff));
-        QCOMPARE(contents(path(u"out/ZIVID.txt"_s)), QByteArray("DE-ZIV-0815-0001\r\n"));
+        const QString problem = goldenFetchProblem(exe(u"fluxportxml.exe"_s), path(u"window"_s));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

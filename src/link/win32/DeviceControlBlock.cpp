@@ -34,6 +34,22 @@ DeviceControlBlock deviceControlBlock(const LineSettings& settings, quint32 queu
     return block;
 }
 
+quint32 writeTimeLimitMs(qint64 bytes, const DeviceControlBlock& block)
+{
+    constexpr quint64 kDriverMarginMs = 1000;
+    constexpr quint64 kMaxMs = 24 * 60 * 60 * 1000;
+    const quint64 baud = block.baudRate > 0 ? block.baudRate : 9600;
+    const quint64 dataBits = block.byteSize > 0 ? block.byteSize : 8;
+    // In half bits: 1.5 stop bits (code 1) are three halves.
+    const quint64 stopHalfBits = block.stopBits == 0 ? 2 : block.stopBits == 1 ? 3 : 4;
+    const quint64 halfBitsPerChar = 2 * (1 + dataBits + (block.parity != 0 ? 1 : 0)) + stopHalfBits;
+    // A count beyond any write keeps the product below 2^64.
+    const quint64 count = static_cast<quint64>(qBound<qint64>(0, bytes, qint64{1} << 40));
+    // Twice the wire time (count * halfBits / 2 bits, doubled), in ms, rounded up.
+    const quint64 wireMs2 = (count * halfBitsPerChar * 1000 + baud - 1) / baud;
+    return static_cast<quint32>(qMin(wireMs2 + kDriverMarginMs, kMaxMs));
+}
+
 quint32 withModemLine(quint32 flags, quint32 lineFlag, bool on)
 {
     return on ? flags | lineFlag : flags & ~lineFlag;

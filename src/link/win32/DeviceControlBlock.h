@@ -60,6 +60,15 @@ struct DeviceControlBlock
 DeviceControlBlock deviceControlBlock(const LineSettings& settings, quint32 queueSize,
                                       bool binaryMode);
 
+// How long a write of `bytes` may take on a line configured with `block`
+// before it counts as failed, in milliseconds: twice the time the
+// characters take on the wire (start bit, data bits, parity bit, stop bits
+// at the block's speed; 9600 bit/s when it has none) plus one second for the
+// driver. A driver that stalls (a port whose far end takes nothing, a
+// virtual COM port of a dead radio link) so ends in the write-failure path
+// instead of holding the program.
+quint32 writeTimeLimitMs(qint64 bytes, const DeviceControlBlock& block);
+
 // `flags` with the control field of one modem line set to "on" (`on`) or
 // cleared; `lineFlag` is dcb::RTS_flag or dcb::DTR_flag.
 quint32 withModemLine(quint32 flags, quint32 lineFlag, bool on);

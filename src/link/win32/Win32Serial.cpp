@@ -1,9 +1,10 @@
 #include "link/win32/Win32Serial.h"
 
-#include <QDeadlineTimer>
+#include <QMetaObject>
 #include <QRegularExpression>
 
 #include <cstring>
+#include <thread>
 #include <windows.h>
 
 namespace fluxport::link {
@@ -38,20 +39,25 @@ PortOpenError openErrorOf(DWORD code)
     }
 }
 
-// The write's overlapped operation: a manual-reset event, so a result stays
-// readable until the next write starts.
-struct OverlappedOp
+// How long ending a cancelled operation may take.
+constexpr DWORD kCancelWaitMs = 2000;
+
+// One overlapped operation: its OVERLAPPED with a manual-reset event, and
+// the bytes it reads into or writes from, which must stay where they are
+// until the operation has ended.
+struct Operation
 {
     OVERLAPPED ov{};
+    QByteArray bytes;
 
-    OverlappedOp() { ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
-    ~OverlappedOp()
+    Operation() { ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+    ~Operation()
     {
         if (ov.hEvent)
             CloseHandle(ov.hEvent);
     }
-    OverlappedOp(const OverlappedOp&) = delete;
-    OverlappedOp& operator=(const OverlappedOp&) = delete;
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
 
     OVERLAPPED* start()
     {
@@ -61,58 +67,64 @@ struct OverlappedOp
         ResetEvent(event);
         return &ov;
     }
+    bool hasEnded(DWORD waitMs) const
+    {
+        return WaitForSingleObject(ov.hEvent, waitMs) == WAIT_OBJECT_0;
+    }
 };
 
-// How long closing waits for a cancelled read to end.
-constexpr DWORD kCancelWaitMs = 2000;
+// Cancels `op` and waits up to kCancelWaitMs for it to end. An operation
+// that still has not ended is given up: its record stays allocated for good,
+// since the driver may still write into it; `op` gets a fresh one.
+void cancelOperation(HANDLE handle, std::unique_ptr<Operation>& op)
+{
+    CancelIoEx(handle, &op->ov);
+    if (op->hasEnded(kCancelWaitMs))
+        return;
+    static_cast<void>(op.release());
+    op = std::make_unique<Operation>();
+}
+
+// How many bytes one read asks for.
+constexpr DWORD kReadChunk = 4096;
 
 } // namespace
 
 struct Win32Serial::Impl
 {
-    // The read in flight. ReadFileEx queues its completion routine to the
-    // thread that started the read, which runs it in its next alertable
-    // wait (the event loop waits for messages alertably); the routine only
-    // records the outcome and posts the device a call. No other thread
-    // ever touches the device. The OVERLAPPED's event member, which
-    // ReadFileEx leaves alone, points back at the record.
-    struct PendingRead
-    {
-        OVERLAPPED ov{};
-        char chunk[4096];
-        // Null once a close gave the read up: the record then frees itself
-        // when the read ends at last.
-        Impl* owner = nullptr;
-        bool inFlight = false;
-        bool ended = false;
-        DWORD error = ERROR_SUCCESS;
-        DWORD got = 0;
-    };
-
     Win32Serial& q;
     QString portName;
     HANDLE handle = INVALID_HANDLE_VALUE;
     DeviceControlBlock block;
-    std::unique_ptr<PendingRead> read;
-    OverlappedOp writeOp;
+    std::unique_ptr<Operation> read = std::make_unique<Operation>();
+    bool readInFlight = false;
+    std::unique_ptr<Operation> write = std::make_unique<Operation>();
     // What the reads brought, waiting for readers.
     QByteArray received;
     bool lost = false;
     PortOpenError openError = PortOpenError::none;
 
+    // The thread that waits for the read in flight to end and then posts
+    // the device a call; it touches nothing else. It runs from open to
+    // close, one per session; `session` tells a late call from an earlier
+    // one apart.
+    std::thread waiter;
+    HANDLE stopWaiting = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE nextRead = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    quint64 session = 0;
+
     explicit Impl(Win32Serial& device)
         : q(device)
     {
-        newReadRecord();
+        read->bytes.resize(kReadChunk);
+    }
+    ~Impl()
+    {
+        CloseHandle(stopWaiting);
+        CloseHandle(nextRead);
     }
 
     bool isOpen() const { return handle != INVALID_HANDLE_VALUE; }
-
-    void newReadRecord()
-    {
-        read = std::make_unique<PendingRead>();
-        read->owner = this;
-    }
 
     // Clears a pending line error; false (the line is lost) when the device
     // went away.
@@ -128,74 +140,109 @@ struct Win32Serial::Impl
         return false;
     }
 
-    // Keeps one read in flight.
+    // Keeps one read in flight. Its end sets the operation's event, also
+    // when it ends at once.
     void startRead()
     {
-        if (!isOpen() || lost || read->inFlight)
+        if (!isOpen() || lost || readInFlight)
             return;
-        read->ov = OVERLAPPED{};
-        read->ov.hEvent = read.get();
-        read->ended = false;
-        if (!ReadFileEx(handle, read->chunk, sizeof read->chunk, &read->ov, &Impl::readEnded)) {
-            loseLine(systemError("ReadFileEx"));
+        if (!ReadFile(handle, read->bytes.data(), kReadChunk, nullptr, read->start()) &&
+            GetLastError() != ERROR_IO_PENDING) {
+            loseLine(systemError("ReadFile"));
             return;
         }
-        read->inFlight = true;
+        readInFlight = true;
     }
 
-    static void CALLBACK readEnded(DWORD error, DWORD got, OVERLAPPED* ov)
+    void startWaiter()
     {
-        auto* record = static_cast<PendingRead*>(ov->hEvent);
-        record->inFlight = false;
-        if (!record->owner) {
-            delete record;
-            return;
-        }
-        record->ended = true;
-        record->error = error;
-        record->got = got;
-        Impl* impl = record->owner;
-        QMetaObject::invokeMethod(
-            &impl->q, [impl] { impl->onReadEnded(); }, Qt::QueuedConnection);
+        ResetEvent(stopWaiting);
+        ResetEvent(nextRead);
+        const quint64 thisSession = ++session;
+        Win32Serial* device = &q;
+        waiter = std::thread([this, device, thisSession, readEnded = read->ov.hEvent] {
+            for (;;) {
+                const HANDLE ended[] = {stopWaiting, readEnded};
+                if (WaitForMultipleObjects(2, ended, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
+                    return;
+                QMetaObject::invokeMethod(
+                    device, [this, thisSession] { onReadEnded(thisSession); },
+                    Qt::QueuedConnection);
+                const HANDLE next[] = {stopWaiting, nextRead};
+                if (WaitForMultipleObjects(2, next, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
+                    return;
+            }
+        });
     }
 
-    void onReadEnded()
+    void stopWaiter()
     {
-        if (!read->ended)
+        if (!waiter.joinable())
             return;
-        read->ended = false;
-        if (read->error != ERROR_SUCCESS) {
-            loseLine(systemError("ReadFileEx", read->error));
+        SetEvent(stopWaiting);
+        waiter.join();
+    }
+
+    void onReadEnded(quint64 fromSession)
+    {
+        if (fromSession != session || !isOpen() || !readInFlight)
+            return;
+        readInFlight = false;
+        DWORD got = 0;
+        if (!GetOverlappedResult(handle, &read->ov, &got, FALSE)) {
+            loseLine(systemError("ReadFile"));
             return;
         }
         // With the interval time-out alone a read never ends without a
         // byte: one that does means the device has nothing more to give.
-        if (read->got == 0) {
-            loseLine(QStringLiteral("ReadFileEx: the line ended"));
+        if (got == 0) {
+            loseLine(QStringLiteral("ReadFile: the line ended"));
             return;
         }
-        received.append(read->chunk, static_cast<qsizetype>(read->got));
+        received.append(read->bytes.constData(), static_cast<qsizetype>(got));
         startRead();
+        if (readInFlight)
+            SetEvent(nextRead);
         emit q.readyRead();
     }
 
-    // Ends the read in flight and lets its routine run; the handle stays
-    // open. A read that does not end within kCancelWaitMs is given up: its
-    // record is left to it.
+    // Stops the waiting thread, then ends the read in flight; the handle
+    // stays open.
     void cancelRead()
     {
-        if (read->inFlight) {
-            CancelIoEx(handle, &read->ov);
-            const QDeadlineTimer deadline(kCancelWaitMs);
-            while (read->inFlight && !deadline.hasExpired())
-                SleepEx(static_cast<DWORD>(deadline.remainingTime()), TRUE);
-            if (read->inFlight) {
-                read.release()->owner = nullptr;
-                newReadRecord();
-            }
+        stopWaiter();
+        if (readInFlight) {
+            cancelOperation(handle, read);
+            read->bytes.resize(kReadChunk);
+            readInFlight = false;
         }
-        // What it brought, or its cancellation, is not for the next session.
-        read->ended = false;
+    }
+
+    // Writes `size` bytes, waiting at most writeTimeLimitMs for the driver
+    // to take them; -1 with errorString() when it fails or takes longer.
+    qint64 writeBytes(const char* data, qint64 size)
+    {
+        write->bytes = QByteArray(data, static_cast<qsizetype>(size));
+        if (!WriteFile(handle, write->bytes.constData(), static_cast<DWORD>(size), nullptr,
+                       write->start()) &&
+            GetLastError() != ERROR_IO_PENDING) {
+            q.setErrorString(systemError("WriteFile"));
+            return -1;
+        }
+        const quint32 limitMs = writeTimeLimitMs(size, block);
+        if (!write->hasEnded(limitMs)) {
+            cancelOperation(handle, write);
+            q.setErrorString(QStringLiteral("WriteFile: the driver took %1 bytes not within %2 ms")
+                                 .arg(size)
+                                 .arg(limitMs));
+            return -1;
+        }
+        DWORD written = 0;
+        if (!GetOverlappedResult(handle, &write->ov, &written, FALSE)) {
+            q.setErrorString(systemError("WriteFile"));
+            return -1;
+        }
+        return static_cast<qint64>(written);
     }
 
     void loseLine(const QString& reason)
@@ -296,7 +343,8 @@ bool Win32Serial::open(OpenMode mode)
     // line has been quiet for a millisecond after it (an interval time-out:
     // it never ends empty). The form "return at once with what is there,
     // else wait for the first byte" would answer sooner, but Wine never ends
-    // such a read on a terminal. Writes have no time-out.
+    // such a read on a terminal. Writes are limited by the device itself
+    // (writeTimeLimitMs), which knows the speed.
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = 1;
     if (!SetCommTimeouts(handle, &timeouts)) {
@@ -310,9 +358,10 @@ bool Win32Serial::open(OpenMode mode)
     d->lost = false;
     d->received.clear();
     QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    // Bytes already waiting in the driver end the first read at once; its
-    // routine runs as soon as the event loop waits.
+    // Bytes already waiting in the driver end the first read at once; the
+    // device hears of it as soon as its thread handles events.
     d->startRead();
+    d->startWaiter();
     return true;
 }
 
@@ -394,15 +443,9 @@ qint64 Win32Serial::writeData(const char* data, qint64 size)
 {
     if (!d->isOpen())
         return -1;
-    DWORD written = 0;
-    if (!WriteFile(d->handle, data, static_cast<DWORD>(size), &written, d->writeOp.start())) {
-        if (GetLastError() != ERROR_IO_PENDING ||
-            !GetOverlappedResult(d->handle, &d->writeOp.ov, &written, TRUE)) {
-            setErrorString(systemError("WriteFile"));
-            return -1;
-        }
-    }
-    return static_cast<qint64>(written);
+    if (size <= 0)
+        return 0;
+    return d->writeBytes(data, size);
 }
 
 } // namespace fluxport::link

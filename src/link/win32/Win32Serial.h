@@ -1,26 +1,32 @@
 #pragma once
 // One Windows serial device ("COM7") through the Windows serial API, as a
-// QIODevice: CreateFileW on "\\.\COM7" (exclusive, existing device only),
-// SetupComm for the queue sizes, a device control block applied with
-// SetCommState, ClearCommError for the queue fill levels, ReadFileEx and
+// QIODevice: CreateFileW on "\\.\COM7" (exclusive, existing device only,
+// overlapped), SetupComm for the queue sizes, a device control block applied
+// with SetCommState, ClearCommError for the queue fill levels, ReadFile and
 // WriteFile for the bytes.
 //
-// Reads never wait: the device keeps one read in flight (ReadFileEx), which
-// ends when bytes have arrived and the line has been quiet for a
-// millisecond (an interval time-out). Its completion routine runs on the
-// device's own thread in the event loop's alertable wait and posts the
-// device a call; the bytes then wait in the device for readers and the
-// device emits readyRead. Between arrivals nothing runs, and no other
-// thread ever touches the device. (A wait for received characters,
-// WaitCommEvent, would serve as well on Windows, but Wine cannot wait for
-// events on a terminal, and the tests run the programs under Wine.)
-// Writes return when the driver has taken every byte.
+// Reads never wait: the device keeps one read in flight, which ends when
+// bytes have arrived and the line has been quiet for a millisecond (an
+// interval time-out). A thread of the device's own waits for that read's
+// event and posts the device a call, which takes the bytes, starts the next
+// read and emits readyRead; the waiting thread touches nothing else, and is
+// stopped and joined when the device closes. A posted call is delivered
+// also while a native modal loop runs (the window moved or resized, a
+// system dialog open), so answers keep arriving there; the completion
+// routines of ReadFileEx, by contrast, would wait for an alertable wait that
+// such a loop never makes. (A wait for received characters, WaitCommEvent,
+// would serve as well on Windows, but Wine cannot wait for events on a
+// terminal, and the tests run the programs under Wine.)
+//
+// A write returns when the driver has taken every byte, or fails (-1) when
+// it has not within writeTimeLimitMs of the bytes at the line's speed: the
+// write is then cancelled, so a stalled driver cannot hold the program.
 //
 // When the device goes away (adapter pulled, the far end of a mapped
 // terminal hung up) a failing read or fill-level query emits lineLost
 // once, with the system's error text.
 //
-// Everything runs on the thread that opened the device; it must run an
+// The device is used from the thread that opened it, which must run an
 // event loop (or process events) for reads to end.
 
 #include "link/SerialPortDevice.h"

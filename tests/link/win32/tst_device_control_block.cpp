@@ -1,7 +1,7 @@
 // The device control block the Windows serial driver gets: every field and
 // every flag bit for the line settings the link uses and for each
-// handshake, the XON/XOFF limits from the queue size, and what switching
-// RTS and DTR changes.
+// handshake, the XON/XOFF limits from the queue size, what switching RTS
+// and DTR changes, and how long a write may take.
 #include "link/win32/DeviceControlBlock.h"
 #include "support/TestMain.h"
 
@@ -19,6 +19,8 @@ private slots:
     void codesAreCutToTheirLowByte();
     void limitsFollowTheQueueSize();
     void modemLinesSwitchOnlyTheirField();
+    void writeTimeLimit_data();
+    void writeTimeLimit();
 };
 
 void TestDeviceControlBlock::instrumentLine_data()
@@ -126,6 +128,52 @@ void TestDeviceControlBlock::modemLinesSwitchOnlyTheirField()
     // Clearing "line on" leaves a handshake setting of the field alone.
     QCOMPARE(withModemLine(0x2005, dcb::RTS_flag, false), quint32{0x2005});
     QCOMPARE(withModemLine(0x2005, dcb::RTS_flag, true), quint32{0x3005});
+}
+
+void TestDeviceControlBlock::writeTimeLimit_data()
+{
+    QTest::addColumn<quint32>("baud");
+    QTest::addColumn<quint8>("byteSize");
+    QTest::addColumn<quint8>("parity");
+    QTest::addColumn<quint8>("stopBits");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<quint32>("limitMs");
+    // Twice the wire time, rounded up to the millisecond, plus 1000 ms.
+    // "R001" and CR, 10 bits each: 5.2 ms at 9600 bit/s.
+    QTest::newRow("command, 9600 8N1")
+        << 9600u << quint8{8} << quint8{0} << quint8{0} << qint64{5} << 1011u;
+    // 0.43 ms at 115200 bit/s.
+    QTest::newRow("command, 115200 8N1")
+        << 115200u << quint8{8} << quint8{0} << quint8{0} << qint64{5} << 1001u;
+    // 12 bits a character: 1250 ms.
+    QTest::newRow("record, 9600 8E2")
+        << 9600u << quint8{8} << quint8{2} << quint8{0x02} << qint64{1000} << 3500u;
+    // 10.5 bits a character: 1093.75 ms.
+    QTest::newRow("record, 9600 7O1.5")
+        << 9600u << quint8{7} << quint8{1} << quint8{1} << qint64{1000} << 3188u;
+    QTest::newRow("nothing") << 9600u << quint8{8} << quint8{0} << quint8{0} << qint64{0} << 1000u;
+    // A block never applied: taken as 9600 bit/s, 8 data bits.
+    QTest::newRow("no speed, no size")
+        << 0u << quint8{0} << quint8{0} << quint8{0} << qint64{5} << 1011u;
+    // Capped at a day instead of overflowing.
+    QTest::newRow("absurd size") << 110u << quint8{8} << quint8{0} << quint8{0} << (qint64{1} << 50)
+                                 << 86400000u;
+}
+
+void TestDeviceControlBlock::writeTimeLimit()
+{
+    QFETCH(quint32, baud);
+    QFETCH(quint8, byteSize);
+    QFETCH(quint8, parity);
+    QFETCH(quint8, stopBits);
+    QFETCH(qint64, bytes);
+    QFETCH(quint32, limitMs);
+    DeviceControlBlock block;
+    block.baudRate = baud;
+    block.byteSize = byteSize;
+    block.parity = parity;
+    block.stopBits = stopBits;
+    QCOMPARE(writeTimeLimitMs(bytes, block), limitMs);
 }
 
 FLUXPORT_TEST_MAIN(TestDeviceControlBlock)
