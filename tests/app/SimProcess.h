@@ -35,12 +35,22 @@ public:
     SimProcess& operator=(const SimProcess&) = delete;
 
     // Starts the simulator and waits (up to 20 s) for its device line.
+    // device() is then a name of the line private to this simulator (a
+    // symbolic link the simulator makes and takes away with the line), not
+    // the pseudo-terminal itself: a program that reopens its port after a
+    // hang-up must never reach the pseudo-terminal another test got the
+    // same number for in the meantime.
     bool start(QString* why)
     {
         m_process.setProgram(binary(QStringLiteral("fluxport-sim")));
         QStringList arguments = m_arguments;
+        QString link;
         if (underWine())
-            arguments << QStringLiteral("--link") << wineLinePath();
+            link = wineLinePath();
+        else if (!arguments.contains(QStringLiteral("--link")) && m_linkDir.isValid())
+            link = m_linkDir.filePath(QStringLiteral("line"));
+        if (!link.isEmpty())
+            arguments << QStringLiteral("--link") << link;
         m_process.setArguments(arguments);
         m_process.start();
         if (!m_process.waitForStarted(20000)) {
@@ -57,6 +67,8 @@ public:
             }
         }
         m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        if (!link.isEmpty() && !underWine() && !m_device.isEmpty())
+            m_device = link;
         return !m_device.isEmpty();
     }
 
@@ -75,6 +87,7 @@ public:
 
 private:
     QStringList m_arguments;
+    QTemporaryDir m_linkDir;
     QProcess m_process;
     QString m_device;
 };

@@ -140,11 +140,12 @@ int main(int argc, char** argv)
         printError(error);
         return 1;
     }
-    const bool lineReturns = instrument.faults().hangUp.returnAfterMs > 0;
     QObject::connect(&server, &PtyServer::lineClosed, [&] {
         std::fputs("fluxport-sim: the line hung up\n", stderr);
-        // The adapter is gone until it comes back: so is its name.
-        if (lineReturns && !options.linkPath.isEmpty())
+        // The adapter is gone (until it comes back, if it does): so is its
+        // name, and a program that looks for it again finds nothing there
+        // rather than whatever pseudo-terminal gets the number next.
+        if (!options.linkPath.isEmpty())
             removeLink(options.linkPath, server.devicePath());
     });
     QObject::connect(
